@@ -1,0 +1,66 @@
+# kernel-prefix.cmake - give every global symbol of kernel objects the prefix, then archive them
+#
+# cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] -DOBJECTS=a.o;b.o
+#       -DWORKDIR= -DARCHIVE= -P kernel-prefix.cmake
+#
+# The symbols to rename are read from each object's own symbol table, so a
+# new source file cannot slip through unprefixed.  Debug records are not
+# touched and keep the source names.
+
+cmake_minimum_required(VERSION 3.25)
+
+foreach(v NM OBJCOPY AR PREFIX OBJECTS WORKDIR ARCHIVE)
+	if(NOT DEFINED ${v} OR "${${v}}" STREQUAL "")
+		message(FATAL_ERROR "kernel-prefix: ${v} is not set")
+	endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+
+set(prefixed)
+foreach(obj IN LISTS OBJECTS)
+	# strsep.cpp.o -> strsep.o: the member names of the archive.
+	get_filename_component(base ${obj} NAME)
+	string(REGEX REPLACE "\\.[^.]+\\.o(bj)?$" ".o" base ${base})
+	set(out ${WORKDIR}/${base})
+	if(out IN_LIST prefixed)
+		message(FATAL_ERROR "kernel-prefix: two objects named ${base}")
+	endif()
+
+	execute_process(COMMAND ${NM} -g --format=posix ${obj}
+		OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0)
+		message(FATAL_ERROR "kernel-prefix: ${NM} failed on ${obj}")
+	endif()
+	string(REGEX REPLACE "\n$" "" syms "${syms}")
+	string(REPLACE "\n" ";" syms "${syms}")
+
+	set(map "")
+	foreach(line IN LISTS syms)
+		string(REGEX MATCH "^[^ ]+" sym "${line}")
+		if(sym STREQUAL "" OR sym MATCHES "^${PREFIX}")
+			continue()
+		endif()
+		if(NOT KEEP STREQUAL "" AND sym MATCHES "${KEEP}")
+			continue()
+		endif()
+		string(APPEND map "${sym} ${PREFIX}${sym}\n")
+	endforeach()
+	file(WRITE ${out}.syms "${map}")
+
+	execute_process(COMMAND ${OBJCOPY} --redefine-syms=${out}.syms
+		${obj} ${out} RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0)
+		message(FATAL_ERROR "kernel-prefix: ${OBJCOPY} failed on ${obj}")
+	endif()
+	list(APPEND prefixed ${out})
+endforeach()
+
+# A deterministic archive: no dates, owners or modes in it.
+file(REMOVE ${ARCHIVE})
+execute_process(COMMAND ${AR} rcsD ${ARCHIVE} ${prefixed}
+	WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+	message(FATAL_ERROR "kernel-prefix: ${AR} failed")
+endif()
