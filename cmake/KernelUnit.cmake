@@ -14,9 +14,11 @@ option(KERNEL_UNIT_CHECK "Check the built archive's symbols and sections" ON)
 # place.  Freestanding (no hosted headers, no builtins turned into library
 # calls), position-independent, no stack protector, no unwind tables, no
 # exceptions or RTTI, no floating-point or vector registers on the target,
-# warnings as errors.  Source and build paths are mapped to the source root,
-# so __FILE__ and the debug records read common/lib/... whatever the
-# checkout's path, and two checkouts build the same bytes.
+# no alignment padding in the code, warnings as errors.  -Os is no option:
+# on ppc32 it calls libgcc's out-of-line register save and restore.  Source
+# and build paths are mapped to the source root, so __FILE__ and the debug
+# records read common/lib/... whatever the checkout's path, and two
+# checkouts build the same bytes.
 function(kernel_unit_options target)
 	set_target_properties(${target} PROPERTIES
 		POSITION_INDEPENDENT_CODE ON
@@ -28,6 +30,9 @@ function(kernel_unit_options target)
 	target_compile_definitions(${target} PRIVATE LIBKERN_SOURCE)
 	target_compile_options(${target} PRIVATE
 		-O2 -g
+		# No padding before loops and branch targets: it sits behind
+		# unconditional branches, is never executed, and only adds bytes.
+		-falign-loops=1 -falign-jumps=1 -falign-labels=1
 		-ffreestanding -fno-builtin -nostdinc
 		-fno-stack-protector
 		-fno-asynchronous-unwind-tables -fno-unwind-tables

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# count.sh - count exactly the instructions zenkns_strsep executes on ppc32, per workload, and fit its costs
+#
+# count.sh --program WORKLOADS --archive LIBKERN.A [--nm NM] [--objdump OBJDUMP]
+#          [--qemu QEMU] [--check CALL BYTE COMPARISON CODE]
+#
+# WORKLOADS is bench/count/workloads.c linked static for ppc32 against
+# LIBKERN.A.  Each workload runs under user-mode qemu with one instruction
+# per translation block and no chaining (-singlestep -d nochain,exec), the
+# log filtered to the unit's functions as the linked program's symbol table
+# places them; every logged block is then one instruction of the unit.
+#
+# Prints, per workload, the contract's calls, scanned bytes and comparisons
+# with the instructions counted, then the least-squares cost per call, per
+# scanned byte and per comparison, the worst residual, the cost of a call
+# with a null cursor and the size of the unit's code.  With --check, exits 1
+# when a cost rises above CALL, BYTE or COMPARISON instructions or the code
+# above CODE bytes.  The counts are deterministic: the same archive always
+# gives the same figures.
+
+set -euo pipefail
+
+nm=powerpc-linux-gnu-nm objdump=powerpc-linux-gnu-objdump qemu=qemu-ppc-static
+program= archive= check=
+while [ $# -gt 0 ]; do
+	case $1 in
+	--program) program=$2; shift 2 ;;
+	--archive) archive=$2; shift 2 ;;
+	--nm) nm=$2; shift 2 ;;
+	--objdump) objdump=$2; shift 2 ;;
+	--qemu) qemu=$2; shift 2 ;;
+	--check) check="$2 $3 $4 $5"; shift 5 ;;
+	*) echo "usage: see the head of $0" >&2; exit 2 ;;
+	esac
+done
+[ -n "$program" ] && [ -n "$archive" ] || { echo "usage: see the head of $0" >&2; exit 2; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The unit's functions, and where the linked program put them.
+funcs=$("$nm" --defined-only "$archive" | awk '$2 ~ /^[Tt]$/ { print $3 }' | sort -u)
+syms=$("$nm" -S "$program")
+ranges=
+for f in $funcs; do
+	r=$(printf '%s\n' "$syms" | awk -v f="$f" '$4 == f && $3 ~ /^[Tt]$/ && !n++ { print "0x" $1 "+0x" $2 }')
+	[ -n "$r" ] || { echo "count.sh: $f not in $program" >&2; exit 1; }
+	ranges=${ranges:+$ranges,}$r
+done
+
+count() {
+	"$qemu" -singlestep -d nochain,exec -dfilter "$ranges" -D "$tmp/log" \
+		"$program" "$1" >"$tmp/out"
+	printf '%s %s\n' "$(cat "$tmp/out")" "$(grep -c '^Trace' "$tmp/log" || true)"
+}
+
+: >"$tmp/table"
+for w in $("$qemu" "$program" list); do
+	count "$w" >>"$tmp/table"
+done
+null=$(count null | awk '{ print $5 }')
+
+code=0
+for size in $("$objdump" -h "$archive" | awk '/^ *[0-9]+ / { size = $3 } /CODE/ { print size }'); do
+	code=$((code + 16#$size))
+done
+
+awk -v null="$null" -v code="$code" -v check="$check" '
+{
+	name[NR] = $1; x1[NR] = $2; x2[NR] = $3; x3[NR] = $4; y[NR] = $5
+	s11 += $2 * $2; s12 += $2 * $3; s13 += $2 * $4
+	s22 += $3 * $3; s23 += $3 * $4; s33 += $4 * $4
+	t1 += $2 * $5; t2 += $3 * $5; t3 += $4 * $5
+}
+function det(a, b, c, d, e, f, g, h, i) {
+	return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g)
+}
+END {
+	printf "%-12s %6s %6s %11s %12s\n", "workload", "calls", "bytes", "comparisons", "instructions"
+	for (i = 1; i <= NR; i++)
+		printf "%-12s %6d %6d %11d %12d\n", name[i], x1[i], x2[i], x3[i], y[i]
+
+	# Least squares: the normal equations, by Cramer.
+	D = det(s11, s12, s13, s12, s22, s23, s13, s23, s33)
+	a = det(t1, s12, s13, t2, s22, s23, t3, s23, s33) / D
+	b = det(s11, t1, s13, s12, t2, s23, s13, t3, s33) / D
+	c = det(s11, s12, t1, s12, s22, t2, s13, s23, t3) / D
+	worst = 0
+	for (i = 1; i <= NR; i++) {
+		r = y[i] - (a * x1[i] + b * x2[i] + c * x3[i])
+		if (r < 0) r = -r
+		if (r > worst) worst = r
+	}
+	printf "\nper call        %6.2f instructions\n", a
+	printf "per byte        %6.2f instructions\n", b
+	printf "per comparison  %6.2f instructions\n", c
+	printf "worst residual  %6.2f instructions\n", worst
+	printf "null cursor     %6d instructions a call\n", null
+	printf "code            %6d bytes\n", code
+
+	if (check == "")
+		exit 0
+	split(check, lim, " ")
+	bad = 0
+	if (a > lim[1] + 1e-9) { printf "FAIL  per call %.2f > %s\n", a, lim[1]; bad = 1 }
+	if (b > lim[2] + 1e-9) { printf "FAIL  per byte %.2f > %s\n", b, lim[2]; bad = 1 }
+	if (c > lim[3] + 1e-9) { printf "FAIL  per comparison %.2f > %s\n", c, lim[3]; bad = 1 }
+	if (code > lim[4]) { printf "FAIL  code %d bytes > %s\n", code, lim[4]; bad = 1 }
+	if (!bad)
+		printf "ok    within %s per call, %s per byte, %s per comparison, %s bytes of code\n", lim[1], lim[2], lim[3], lim[4]
+	exit bad
+}' "$tmp/table"
