@@ -30,9 +30,6 @@ function(kernel_unit_options target)
 	target_compile_definitions(${target} PRIVATE LIBKERN_SOURCE)
 	target_compile_options(${target} PRIVATE
 		-O2 -g
-		# No padding before loops and branch targets: it sits behind
-		# unconditional branches, is never executed, and only adds bytes.
-		-falign-loops=1 -falign-jumps=1 -falign-labels=1
 		-ffreestanding -fno-builtin -nostdinc
 		-fno-stack-protector
 		-fno-asynchronous-unwind-tables -fno-unwind-tables
@@ -41,9 +38,12 @@ function(kernel_unit_options target)
 		-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
 		${KERNEL_UNIT_EXTRA_FLAGS})
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-		# Keep loops from being turned into memset/memcpy calls.
+		# Keep loops from being turned into memset/memcpy calls.  No
+		# padding before loops and branch targets: it sits behind
+		# unconditional branches, is never executed, and only adds bytes.
 		target_compile_options(${target} PRIVATE
-			-fno-tree-loop-distribute-patterns)
+			-fno-tree-loop-distribute-patterns
+			-falign-loops=1 -falign-jumps=1 -falign-labels=1)
 	endif()
 	if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(powerpc|ppc)")
 		target_compile_options(${target} PRIVATE

@@ -35,3 +35,7 @@ need_packages() {
 # The packages to build and check the ppc32 unit and run it under emulation.
 BUILD_PACKAGES="cmake ninja-build make gcc g++ googletest
 	g++-powerpc-linux-gnu binutils-powerpc-linux-gnu qemu-user-static"
+
+# And to run every test: the sanitizer, fuzzer and coverage builds (clang),
+# the host benchmark's library.
+TEST_PACKAGES="clang libclang-rt-14-dev llvm libbenchmark-dev"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer.h"
 #include "kern_assert_recorder.h"
 #include "pages.h"
 
@@ -15,9 +16,6 @@ using namespace std::string_literals;
 namespace {
 
 constexpr int kNull = -1;
-
-// Bytes placed after the string's terminator: nothing may write them.
-const std::string kTail = "\xA5\xA5\xA5\xA5"s;
 
 // Offset of p in buf, or kNull.
 int
@@ -139,17 +137,19 @@ class Tokenize : public testing::TestWithParam<Case>
 TEST_P(Tokenize, TokensCursorAndBuffer)
 {
 	const Case &t = GetParam();
-	std::string buf = t.str + '\0' + kTail;
-	char *cur = &buf[0];
+	Buffer buf(t.str);
+	List delim(t.delim);
+	char *cur = buf.data();
 
 	for (size_t i = 0; i < t.steps.size(); i++) {
-		char *tok = zenkns_strsep(&cur, t.delim.c_str());
+		char *tok = zenkns_strsep(&cur, delim.c_str());
 		EXPECT_EQ(offset(buf.data(), tok), t.steps[i].token)
 			<< "call " << i << " token";
 		EXPECT_EQ(offset(buf.data(), cur), t.steps[i].cursor)
 			<< "call " << i << " cursor";
 	}
-	EXPECT_EQ(quote(buf), quote(t.after + kTail));
+	EXPECT_EQ(quote(buf.bytes()), quote(t.after));
+	EXPECT_TRUE(buf.tail_intact());
 	EXPECT_TRUE(reports().empty());
 }
 
@@ -169,19 +169,20 @@ TEST(Strsep, EveryByteValueAsDelimiter)
 		all += static_cast<char>(b);
 
 	for (int d = 1; d <= 255; d++) {
-		std::string buf = all + '\0' + kTail;
-		std::string expect = buf;
+		Buffer buf(all);
+		std::string expect = all + '\0';
 		expect[static_cast<size_t>(d - 1)] = '\0';
-		const char delim[2] = {static_cast<char>(d), '\0'};
-		char *cur = &buf[0];
+		List delim(std::string(1, static_cast<char>(d)));
+		char *cur = buf.data();
 
-		char *tok = zenkns_strsep(&cur, delim);
+		char *tok = zenkns_strsep(&cur, delim.c_str());
 		ASSERT_EQ(tok, buf.data()) << "delimiter " << d;
 		ASSERT_EQ(offset(buf.data(), cur), d) << "delimiter " << d;
-		tok = zenkns_strsep(&cur, delim);
+		tok = zenkns_strsep(&cur, delim.c_str());
 		ASSERT_EQ(offset(buf.data(), tok), d) << "delimiter " << d;
 		ASSERT_EQ(cur, nullptr) << "delimiter " << d;
-		ASSERT_EQ(quote(buf), quote(expect)) << "delimiter " << d;
+		ASSERT_EQ(quote(buf.bytes()), quote(expect)) << "delimiter " << d;
+		ASSERT_TRUE(buf.tail_intact()) << "delimiter " << d;
 	}
 }
 
@@ -201,8 +202,8 @@ TEST(Strsep, NullCursorStaysNull)
 // The list is read afresh by every call.
 TEST(Strsep, ListMayChangeBetweenCalls)
 {
-	std::string buf = "k=v,x=y z\0"s + kTail;
-	char *cur = &buf[0];
+	Buffer buf("k=v,x=y z");
+	char *cur = buf.data();
 	const struct {
 		const char *delim;
 		int token;
@@ -210,22 +211,25 @@ TEST(Strsep, ListMayChangeBetweenCalls)
 	} calls[] = {{"=", 0, 2}, {",", 2, 4}, {"=", 4, 6}, {"", 6, kNull}};
 
 	for (const auto &c : calls) {
-		char *tok = zenkns_strsep(&cur, c.delim);
+		List delim(c.delim);
+		char *tok = zenkns_strsep(&cur, delim.c_str());
 		EXPECT_EQ(offset(buf.data(), tok), c.token) << c.delim;
 		EXPECT_EQ(offset(buf.data(), cur), c.cursor) << c.delim;
 	}
-	EXPECT_EQ(quote(buf), quote("k\0v\0x\0y z\0"s + kTail));
+	EXPECT_EQ(quote(buf.bytes()), quote("k\0v\0x\0y z\0"s));
+	EXPECT_TRUE(buf.tail_intact());
 }
 
 // A caller that stops early finds the rest at the cursor, unchanged.
 TEST(Strsep, StoppingMidwayLeavesTheRest)
 {
-	std::string buf = "a,b,c\0"s + kTail;
-	char *cur = &buf[0];
+	Buffer buf("a,b,c");
+	char *cur = buf.data();
 
 	EXPECT_EQ(zenkns_strsep(&cur, ","), buf.data());
 	EXPECT_EQ(offset(buf.data(), cur), 2);
-	EXPECT_EQ(quote(buf), quote("a\0b,c\0"s + kTail));
+	EXPECT_EQ(quote(buf.bytes()), quote("a\0b,c\0"s));
+	EXPECT_TRUE(buf.tail_intact());
 	EXPECT_STREQ(cur, "b,c");
 }
 

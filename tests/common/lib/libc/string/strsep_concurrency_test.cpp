@@ -1,0 +1,89 @@
+// strsep_concurrency_test.cpp - many threads, each with its own strings, all sharing one delimiter list
+
+#include <libkern.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model.h"
+
+namespace {
+
+constexpr int kThreads = 16;
+constexpr int kStringsPerThread = 2000;
+
+// The one list every thread reads.
+const char kShared[] = ",; =\x80";
+
+// A string of up to 24 bytes from a small generator seeded per thread.
+std::string
+make(uint32_t &state)
+{
+	static const char bytes[] = "ab,; =\x80\xFFxy";
+	state = state * 1103515245u + 12345u;
+	size_t len = (state >> 16) % 25;
+	std::string s;
+	for (size_t i = 0; i < len; i++) {
+		state = state * 1103515245u + 12345u;
+		s += bytes[(state >> 16) % (sizeof bytes - 1)];
+	}
+	return s;
+}
+
+int
+offset(const char *buf, const char *p)
+{
+	return p == nullptr ? model::kNull : static_cast<int>(p - buf);
+}
+
+// Tokenizes its strings; returns the number of calls that went wrong.
+long
+work(uint32_t seed, long *calls)
+{
+	long bad = 0;
+	for (int i = 0; i < kStringsPerThread; i++) {
+		std::string s = make(seed);
+		std::string buf = s + '\0';
+		std::string want = buf;
+		char *cur = &buf[0];
+		for (const model::Call &c : model::calls(s, kShared)) {
+			char *tok = zenkns_strsep(&cur, kShared);
+			(*calls)++;
+			if (c.zeroed != model::kNull)
+				want[static_cast<size_t>(c.zeroed)] = '\0';
+			if (offset(buf.data(), tok) != c.token ||
+			    offset(buf.data(), cur) != c.cursor || buf != want)
+				bad++;
+		}
+	}
+	return bad;
+}
+
+TEST(Concurrency, ThreadsShareOneList)
+{
+	std::vector<std::thread> threads;
+	std::vector<long> bad(kThreads), calls(kThreads);
+
+	for (int t = 0; t < kThreads; t++)
+		threads.emplace_back([t, &bad, &calls] {
+			bad[static_cast<size_t>(t)] =
+				work(static_cast<uint32_t>(t) + 1,
+				     &calls[static_cast<size_t>(t)]);
+		});
+	for (std::thread &t : threads)
+		t.join();
+
+	long total = 0;
+	for (int t = 0; t < kThreads; t++) {
+		EXPECT_EQ(bad[static_cast<size_t>(t)], 0) << "thread " << t;
+		total += calls[static_cast<size_t>(t)];
+	}
+	std::printf("concurrency: %d threads, %ld calls checked\n", kThreads,
+		    total);
+}
+
+} // namespace

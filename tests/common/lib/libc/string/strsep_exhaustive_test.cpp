@@ -1,0 +1,99 @@
+// strsep_exhaustive_test.cpp - every short string against every short list, each call checked against the model
+
+// Strings of length 0 to 6 and delimiter lists of length 0 to 3, every one
+// over an alphabet of a delimiter candidate, a plain byte, 0x80, 0xFF and
+// 0x01 (repeats and orders included), tokenized to the end.  After every
+// call the token, the cursor and every byte of the buffer must be as the
+// model says, and the tail after the terminator untouched.
+
+#include <libkern.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "buffer.h"
+#include "model.h"
+
+namespace {
+
+const char kAlphabet[] = {',', 'a', '\x80', '\xFF', '\x01'};
+constexpr size_t kLetters = sizeof kAlphabet;
+
+// Every word of length 0 to max over the alphabet.
+std::vector<std::string>
+words(size_t max)
+{
+	std::vector<std::string> out = {""};
+	for (size_t begin = 0, len = 1; len <= max; len++) {
+		size_t end = out.size();
+		for (size_t i = begin; i < end; i++)
+			for (char c : kAlphabet)
+				out.push_back(out[i] + c);
+		begin = end;
+	}
+	return out;
+}
+
+int
+offset(const char *buf, const char *p)
+{
+	return p == nullptr ? model::kNull : static_cast<int>(p - buf);
+}
+
+std::string
+hex(const std::string &s)
+{
+	std::string out;
+	char b[4];
+	for (unsigned char c : s) {
+		std::snprintf(b, sizeof b, "%02x ", c);
+		out += b;
+	}
+	return out.empty() ? "(empty)" : out;
+}
+
+} // namespace
+
+int
+main()
+{
+	const std::vector<std::string> strings = words(6);
+	const std::vector<std::string> lists = words(3);
+	long calls = 0;
+	long failures = 0;
+
+	for (const std::string &d : lists) {
+		List delim(d);
+		for (const std::string &s : strings) {
+			Buffer buf(s);
+			std::string want = s + '\0';
+			char *cur = buf.data();
+			bool ok = true;
+
+			for (const model::Call &c : model::calls(s, d)) {
+				char *tok = zenkns_strsep(&cur, delim.c_str());
+				calls++;
+				if (c.zeroed != model::kNull)
+					want[static_cast<size_t>(c.zeroed)] = '\0';
+				if (offset(buf.data(), tok) != c.token ||
+				    offset(buf.data(), cur) != c.cursor ||
+				    buf.bytes() != want) {
+					ok = false;
+					break;
+				}
+			}
+			if (ok && buf.tail_intact())
+				continue;
+			if (failures++ < 10)
+				std::printf("FAIL  string %s list %s\n",
+					    hex(s).c_str(), hex(d).c_str());
+		}
+	}
+
+	std::printf("exhaustive: %zu strings (length 0..6) x %zu lists "
+		    "(length 0..3) over %zu bytes, %ld calls checked, "
+		    "%ld failures\n",
+		    strings.size(), lists.size(), kLetters, calls, failures);
+	return failures == 0 ? 0 : 1;
+}

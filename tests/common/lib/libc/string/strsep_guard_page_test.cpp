@@ -1,0 +1,50 @@
+// strsep_guard_page_test.cpp - the string and the list each end at the last readable byte before an inaccessible page
+
+#include <libkern.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model.h"
+#include "pages.h"
+
+namespace {
+
+const std::string kStrings[] = {
+	"",      ",",     ",,",         "a",      "a,",   ",a",
+	"a,b,c", "  x y", "key=val;x",  "\xFF\x80", "abc", "\x01,\x80\xFF",
+};
+const std::string kLists[] = {"", ",", " ", "=;", ",\x80\xFF\x01", "xyz"};
+
+int
+offset(const char *buf, const char *p)
+{
+	return p == nullptr ? model::kNull : static_cast<int>(p - buf);
+}
+
+// Any read or write past either terminator faults: the terminator is the
+// last byte before an inaccessible page.
+TEST(GuardPage, NothingPastEitherTerminatorIsTouched)
+{
+	for (const std::string &d : kLists) {
+		Guarded delim(d + '\0');
+		for (const std::string &s : kStrings) {
+			Guarded buf(s + '\0');
+			std::string want = s + '\0';
+			char *cur = buf.data();
+
+			for (const model::Call &c : model::calls(s, d)) {
+				char *tok = zenkns_strsep(&cur, delim.data());
+				if (c.zeroed != model::kNull)
+					want[static_cast<size_t>(c.zeroed)] = '\0';
+				ASSERT_EQ(offset(buf.data(), tok), c.token);
+				ASSERT_EQ(offset(buf.data(), cur), c.cursor);
+			}
+			EXPECT_EQ(std::string(buf.data(), want.size()), want);
+		}
+	}
+}
+
+} // namespace

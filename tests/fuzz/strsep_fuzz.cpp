@@ -1,0 +1,75 @@
+// strsep_fuzz.cpp - libFuzzer target: tokenize any string with any list, every call checked against the model
+
+// The input's first byte is the list's length; that many bytes follow as
+// the list, the rest is the string.  Each ends at its first 0 byte, as a C
+// string would.  Both are copied into exact-size heap buffers, so under
+// AddressSanitizer a read past either terminator is caught.
+
+#include <libkern.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "buffer.h"
+#include "model.h"
+
+namespace {
+
+int
+offset(const char *buf, const char *p)
+{
+	return p == nullptr ? model::kNull : static_cast<int>(p - buf);
+}
+
+std::string_view
+cstr(const uint8_t *p, size_t n)
+{
+	std::string_view v(reinterpret_cast<const char *>(p), n);
+	return v.substr(0, v.find('\0'));
+}
+
+[[noreturn]] void
+mismatch(const char *what, size_t call)
+{
+	std::fprintf(stderr, "strsep_fuzz: %s differs from the model at call %zu\n",
+		     what, call);
+	std::abort();
+}
+
+} // namespace
+
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	if (size == 0)
+		return 0;
+	size_t k = data[0] < size - 1 ? data[0] : size - 1;
+	std::string_view d = cstr(data + 1, k);
+	std::string_view s = cstr(data + 1 + k, size - 1 - k);
+
+	List delim(d);
+	Buffer buf(s);
+	std::string want(s);
+	want += '\0';
+	char *cur = buf.data();
+	size_t i = 0;
+
+	for (const model::Call &c : model::calls(s, d)) {
+		char *tok = zenkns_strsep(&cur, delim.c_str());
+		if (c.zeroed != model::kNull)
+			want[static_cast<size_t>(c.zeroed)] = '\0';
+		if (offset(buf.data(), tok) != c.token)
+			mismatch("token", i);
+		if (offset(buf.data(), cur) != c.cursor)
+			mismatch("cursor", i);
+		if (buf.bytes() != want)
+			mismatch("buffer", i);
+		i++;
+	}
+	if (!buf.tail_intact())
+		mismatch("tail", i);
+	return 0;
+}

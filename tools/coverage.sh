@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# coverage.sh - line and branch coverage of the unit's source by the host suite (clang source-based coverage)
+#
+# coverage.sh [--html DIR]
+#
+# Builds the coverage preset, runs its suite, and reports the lines and
+# branches of common/lib/libc/string/ that the suite executed.  Exits 1
+# unless every line and every branch is covered.  --html also writes the
+# annotated source to DIR.
+
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+html=
+[ "${1-}" = --html ] && html=${2:?--html needs a directory}
+
+llvm() { command -v "$1-14" || command -v "$1"; }
+profdata=$(llvm llvm-profdata) cov=$(llvm llvm-cov)
+build=build/coverage
+
+cmake --preset coverage >/dev/null
+cmake --build --preset coverage >/dev/null
+rm -rf "$build/profiles"
+LLVM_PROFILE_FILE="$PWD/$build/profiles/%p-%m.profraw" \
+	ctest --preset coverage -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+"$profdata" merge -sparse "$build"/profiles/*.profraw -o "$build/suite.profdata"
+
+# The first program is named plainly, the others with -object.  The unit's
+# paths are recorded from the source root, below the build's directory.
+objects=()
+for f in "$build"/tests/* "$build"/demo/*; do
+	if [ -f "$f" ] && [ -x "$f" ]; then
+		objects+=(${objects[0]+-object} "$f")
+	fi
+done
+sources=$PWD/common/lib/libc/string
+
+"$cov" report -instr-profile "$build/suite.profdata" "${objects[@]}" \
+	-path-equivalence="$build,$PWD" \
+	-show-branch-summary "$sources" | tee "$build/report.txt"
+[ -z "$html" ] || "$cov" show -format=html -show-branches=count \
+	-path-equivalence="$build,$PWD" \
+	-instr-profile "$build/suite.profdata" "${objects[@]}" \
+	-output-dir "$html" "$sources"
+
+# TOTAL ... lines: columns 8-10, branches: 11-13 (count, missed, cover).
+awk '$1 == "TOTAL" {
+	lines = $10; branches = $13
+	printf "coverage of common/lib/libc/string: lines %s, branches %s\n", lines, branches
+	exit !(lines == "100.00%" && branches == "100.00%")
+}' "$build/report.txt"
