@@ -58,8 +58,9 @@ for m in "${mutants[@]}"; do
 		if [ -n "$failed" ]; then
 			set -- $failed
 			shown=$(printf '%s\n' "$@" | head -4 | tr '\n' ' ')
-			more=$(($# > 4 ? $# - 4 : 0))
-			echo "   $p: caught by $# tests: $shown${more/#0*/}$([ $more -gt 0 ] && echo "(+$more more)")"
+			extra=
+			[ $# -le 4 ] || extra="(+$(($# - 4)) more)"
+			echo "   $p: caught by $# tests: $shown$extra"
 			caught=1
 		else
 			echo "   $p: not caught"
