@@ -1,4 +1,4 @@
-/* tokenize.c - demo: take a string apart with zenkns_strsep and show every call */
+/* tokenize.c - demo: split a string with zenkns_strsep, show every call */
 
 #include <libkern.h>
 
@@ -31,15 +31,15 @@ static void
 usage(void)
 {
 	fprintf(stderr,
-		"usage: tokenize [-n] [string delimiters]\n"
-		"  Splits string at any byte of delimiters, one zenkns_strsep "
-		"call at a time,\n"
-		"  and shows each token, the cursor after each call and the "
-		"buffer at the end.\n"
-		"  default: '%s' with '%s'\n"
-		"  -n  also call with a null delimiter list, to show the "
-		"assertion report\n",
-		default_string, default_delims);
+	        "usage: tokenize [-n] [string delimiters]\n"
+	        "  Splits string at any byte of delimiters, one zenkns_strsep "
+	        "call at a time,\n"
+	        "  and shows each token, the cursor after each call and the "
+	        "buffer at the end.\n"
+	        "  default: '%s' with '%s'\n"
+	        "  -n  also call with a null delimiter list, to show the "
+	        "assertion report\n",
+	        default_string, default_delims);
 	exit(2);
 }
 

@@ -37,5 +37,6 @@ BUILD_PACKAGES="cmake ninja-build make gcc g++ googletest
 	g++-powerpc-linux-gnu binutils-powerpc-linux-gnu qemu-user-static"
 
 # And to run every test: the sanitizer, fuzzer and coverage builds (clang),
-# the host benchmark's library.
-TEST_PACKAGES="clang libclang-rt-14-dev llvm libbenchmark-dev"
+# the host benchmark's library, the style and manual-page checks.
+TEST_PACKAGES="clang libclang-rt-14-dev llvm libbenchmark-dev
+	clang-format clang-tidy mandoc"

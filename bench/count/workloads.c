@@ -1,4 +1,4 @@
-/* workloads.c - run one workload through zenkns_strsep and print what the contract says it costs */
+/* workloads.c - one workload through zenkns_strsep, and its contract cost */
 
 /*
  * workloads NAME: tokenizes the workload's string to the end, calling
@@ -28,7 +28,7 @@ static const struct workload {
 	const char *delim;
 } workloads[] = {
 	{"cmdline", "root=/dev/sd0a console=ttyS0,115200 rw init=/sbin/init -s",
-	 " ="},
+         " ="},
 	{"mount", "rw,nosuid,nodev,noexec,relatime,size=65536k,mode=755", ","},
 	{"path", "/usr/local/lib/modules/6.1.0/kernel/drivers/net", "/"},
 	{"short-list8", "key=val", " \t\n,;:=/"},
@@ -46,8 +46,7 @@ zenkns_kern_assert(const char *fmt, ...)
 
 /* The contract's figures for tokenizing s with delim to the end. */
 static void
-contract(const char *s, const char *delim, long *calls, long *bytes,
-	 long *cmps)
+contract(const char *s, const char *delim, long *calls, long *bytes, long *cmps)
 {
 	*calls = *bytes = *cmps = 0;
 	for (;;) {
@@ -115,7 +114,7 @@ main(int argc, char **argv)
 		free(buf);
 		if (made != calls) {
 			fprintf(stderr, "%s: %ld calls made, %ld expected\n",
-				w->name, made, calls);
+			        w->name, made, calls);
 			return 1;
 		}
 		printf("%s %ld %ld %ld\n", w->name, calls, bytes, cmps);

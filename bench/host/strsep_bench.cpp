@@ -1,4 +1,4 @@
-// strsep_bench.cpp - host side-by-side: the unit against the usual ways of splitting, in ns per token
+// strsep_bench.cpp - the unit against the usual splitters, in ns per token
 
 // Four ways to split a string in place, the same contract for each:
 //   unit     zenkns_strsep from libkern.a (two nested byte loops)
@@ -84,7 +84,8 @@ sep_memchr(char **sp, const char *delim, const char *end)
 	if (s == nullptr)
 		return nullptr;
 	void *e = std::memchr(s, delim[0], static_cast<size_t>(end - s));
-	return finish(sp, s, e != nullptr ? static_cast<char *>(e) : s + (end - s));
+	return finish(sp, s,
+	              e != nullptr ? static_cast<char *>(e) : s + (end - s));
 }
 
 char *
@@ -117,12 +118,12 @@ workloads()
 {
 	std::vector<Workload> w = {
 		{"cmdline",
-		 "root=/dev/sd0a console=ttyS0,115200 rw init=/sbin/init -s",
-		 " ="},
+	         "root=/dev/sd0a console=ttyS0,115200 rw init=/sbin/init -s",
+	         " ="},
 		{"mount",
-		 "rw,nosuid,nodev,noexec,relatime,size=65536k,mode=755", ","},
+	         "rw,nosuid,nodev,noexec,relatime,size=65536k,mode=755", ","},
 		{"path", "/usr/local/lib/modules/6.1.0/kernel/drivers/net",
-		 "/"},
+	         "/"},
 		{"short-list8", "key=val", kList8},
 		{"4k-list1", std::string(4096, 'x'), ","},
 		{"4k-list8", std::string(4096, 'x'), kList8},
@@ -135,9 +136,9 @@ workloads()
 			std::string s = repeat_to(one, 4096);
 			s.pop_back();
 			w.push_back({"sweep-list" +
-					     std::to_string(std::strlen(d)) +
-					     "/" + std::to_string(len),
-				     s, d});
+			                     std::to_string(std::strlen(d)) +
+			                     "/" + std::to_string(len),
+			             s, d});
 		}
 	}
 	return w;
@@ -178,9 +179,8 @@ run(benchmark::State &state, const Workload *w, Splitter split)
 }
 
 // Collects ns per token while the console reporter prints as usual.
-class Collect : public benchmark::ConsoleReporter
-{
-      public:
+class Collect : public benchmark::ConsoleReporter {
+public:
 	Collect() : ConsoleReporter(OO_Tabular)
 	{
 	}
@@ -188,14 +188,13 @@ class Collect : public benchmark::ConsoleReporter
 	std::map<std::string, std::map<std::string, double>> figures;
 	std::vector<std::string> order;
 
-	void
-	ReportRuns(const std::vector<Run> &runs) override
+	void ReportRuns(const std::vector<Run> &runs) override
 	{
 		ConsoleReporter::ReportRuns(runs);
 		for (const Run &r : runs) {
 			// With repetitions, the median stands for the runs.
 			bool median = r.run_type == Run::RT_Aggregate &&
-				      r.aggregate_name == "median";
+			              r.aggregate_name == "median";
 			if (r.run_type != Run::RT_Iteration && !median)
 				continue;
 			std::string name = r.run_name.function_name;
@@ -251,11 +250,12 @@ main(int argc, char **argv)
 	// ns per token, then the unit's time over each alternative's: how many
 	// times faster the alternative is.
 	static const char *const names[] = {"unit", "strcspn", "table",
-					    "memchr"};
+	                                    "memchr"};
 	std::printf("\n%-17s %9s %9s %9s %9s  %8s %8s %8s\n", "ns per token",
-		    "unit", "strcspn", "table", "memchr", "u/strcspn",
-		    "u/table", "u/memchr");
-	FILE *out = summary.empty() ? nullptr : std::fopen(summary.c_str(), "w");
+	            "unit", "strcspn", "table", "memchr", "u/strcspn",
+	            "u/table", "u/memchr");
+	FILE *out =
+		summary.empty() ? nullptr : std::fopen(summary.c_str(), "w");
 	for (const std::string &w : reporter.order) {
 		auto &f = reporter.figures[w];
 		std::printf("%-17s", w.c_str());
@@ -266,7 +266,7 @@ main(int argc, char **argv)
 				std::printf(" %9s", "-");
 			if (out != nullptr && f.count(a) != 0)
 				std::fprintf(out, "%s %s %.3f\n", w.c_str(), a,
-					     f[a]);
+				             f[a]);
 		}
 		std::printf(" ");
 		for (size_t i = 1; i < 4; i++) {

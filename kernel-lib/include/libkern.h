@@ -3,18 +3,6 @@
 #ifndef LIBKERN_H
 #define LIBKERN_H
 
-/*
- * The library's sources are compiled under their plain names (strsep,
- * kern_assert) with LIBKERN_SOURCE defined; the build then gives every
- * global symbol of the archive the kernel prefix zenkns_.  Everybody else
- * sees the names the archive exports: zenkns_strsep, zenkns_kern_assert.
- */
-#ifdef LIBKERN_SOURCE
-#define LIBKERN_SYM(name) name
-#else
-#define LIBKERN_SYM(name) zenkns_##name
-#endif
-
 #ifndef NULL
 #define NULL ((void *)0)
 #endif
@@ -30,19 +18,30 @@ extern "C" {
 #endif
 
 /*
- * The kernel's assertion reporter; its body lives in the kernel.  Called with
- * LIBKERN_ASSERT_FMT and the four values for it.
+ * The library's sources are compiled under their plain names, with
+ * LIBKERN_SOURCE defined; the build then gives every global symbol of the
+ * archive the kernel prefix zenkns_.  Everybody else calls the names the
+ * archive exports.
+ *
+ * kern_assert is the kernel's assertion reporter; its body lives in the
+ * kernel.  It is called with LIBKERN_ASSERT_FMT and the four values for it.
+ *
+ * strsep takes the next token off the string *stringp points into: the
+ * bytes up to the first one found in delim.  That delimiter is overwritten
+ * with 0 and *stringp moved past it, or set to null at the end of the
+ * string.  Returns the token, or null once *stringp is null.  Every
+ * delimiter ends a token, so a run of them gives empty tokens.  See
+ * strsep(9).
  */
-void LIBKERN_SYM(kern_assert)(const char *fmt, ...) LIBKERN_REPORTER;
-
-/*
- * Take the next token off the string *stringp points into: the bytes up to
- * the first one found in delim.  That delimiter is overwritten with 0 and
- * *stringp moved past it, or set to null at the end of the string.  Returns
- * the token, or null once *stringp is null.  Every delimiter ends a token,
- * so a run of them gives empty tokens.  See strsep(9).
- */
-char *LIBKERN_SYM(strsep)(char **stringp, const char *delim);
+#ifdef LIBKERN_SOURCE
+void kern_assert(const char *fmt, ...) LIBKERN_REPORTER;
+char *strsep(char **stringp, const char *delim);
+#define LIBKERN_ASSERT_CALL kern_assert
+#else
+void zenkns_kern_assert(const char *fmt, ...) LIBKERN_REPORTER;
+char *zenkns_strsep(char **stringp, const char *delim);
+#define LIBKERN_ASSERT_CALL zenkns_kern_assert
+#endif
 
 #ifdef __cplusplus
 }
@@ -59,7 +58,7 @@ char *LIBKERN_SYM(strsep)(char **stringp, const char *delim);
 #define KASSERT(e) LIBKERN_KASSERT(e)
 #define LIBKERN_KASSERT(e)                                                     \
 	((e) ? (void)0                                                         \
-	     : LIBKERN_SYM(kern_assert)(LIBKERN_ASSERT_FMT, "", #e, __FILE__,  \
-					__LINE__))
+	     : LIBKERN_ASSERT_CALL(LIBKERN_ASSERT_FMT, "", #e, __FILE__,       \
+	                           __LINE__))
 
 #endif /* LIBKERN_H */

@@ -1,4 +1,4 @@
-// strsep_fuzz.cpp - libFuzzer target: tokenize any string with any list, every call checked against the model
+// strsep_fuzz.cpp - libFuzzer target: any string, any list, against the model
 
 // The input's first byte is the list's length; that many bytes follow as
 // the list, the rest is the string.  Each ends at its first 0 byte, as a C
@@ -34,8 +34,9 @@ cstr(const uint8_t *p, size_t n)
 [[noreturn]] void
 mismatch(const char *what, size_t call)
 {
-	std::fprintf(stderr, "strsep_fuzz: %s differs from the model at call %zu\n",
-		     what, call);
+	std::fprintf(stderr,
+	             "strsep_fuzz: %s differs from the model at call %zu\n",
+	             what, call);
 	std::abort();
 }
 

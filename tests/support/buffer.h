@@ -1,4 +1,4 @@
-// buffer.h - test inputs in exact-size heap buffers, with a watched tail after the terminator
+// buffer.h - test inputs in exact-size heap buffers, with a watched tail
 
 #ifndef BUFFER_H
 #define BUFFER_H
@@ -23,14 +23,13 @@
 // tail of known bytes.  tail_intact() shows that nothing wrote the tail;
 // under AddressSanitizer the tail is also poisoned, so any read or write
 // past the terminator is reported, as in an allocation of exact size.
-class Buffer
-{
-      public:
+class Buffer {
+public:
 	static constexpr size_t kTail = 4;
 	static constexpr char kTailByte = '\xA5';
 
 	explicit Buffer(std::string_view str)
-		: n_(str.size() + 1), p_(new char[n_ + kTail])
+	    : n_(str.size() + 1), p_(new char[n_ + kTail])
 	{
 		std::memcpy(p_.get(), str.data(), str.size());
 		p_[str.size()] = '\0';
@@ -44,30 +43,26 @@ class Buffer
 		poison(false);
 	}
 
-	char *
-	data()
+	char *data()
 	{
 		return p_.get();
 	}
 	// The string and its terminator, as they are now.
-	std::string
-	bytes() const
+	std::string bytes() const
 	{
 		return std::string(p_.get(), n_);
 	}
-	bool
-	tail_intact()
+	bool tail_intact()
 	{
 		poison(false);
 		bool ok = std::string(p_.get() + n_, kTail) ==
-			  std::string(kTail, kTailByte);
+		          std::string(kTail, kTailByte);
 		poison(true);
 		return ok;
 	}
 
-      private:
-	void
-	poison(bool on)
+private:
+	void poison(bool on)
 	{
 #ifdef TEST_ASAN
 		if (on)
@@ -84,21 +79,19 @@ class Buffer
 };
 
 // A delimiter list in a heap buffer of exactly its length and terminator.
-class List
-{
-      public:
+class List {
+public:
 	explicit List(std::string_view delim) : p_(new char[delim.size() + 1])
 	{
 		std::memcpy(p_.get(), delim.data(), delim.size());
 		p_[delim.size()] = '\0';
 	}
-	const char *
-	c_str() const
+	const char *c_str() const
 	{
 		return p_.get();
 	}
 
-      private:
+private:
 	std::unique_ptr<char[]> p_;
 };
 

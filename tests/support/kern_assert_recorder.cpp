@@ -1,4 +1,4 @@
-// kern_assert_recorder.cpp - the recording zenkns_kern_assert linked into the test programs
+// kern_assert_recorder.cpp - the recording zenkns_kern_assert of the tests
 
 #include "kern_assert_recorder.h"
 

@@ -1,4 +1,4 @@
-// kern_assert_recorder.h - a kern_assert stand-in for tests: records each report
+// kern_assert_recorder.h - a kern_assert stand-in that records each report
 
 #ifndef KERN_ASSERT_RECORDER_H
 #define KERN_ASSERT_RECORDER_H

@@ -1,4 +1,4 @@
-// model.h - what tokenizing a string to the end must do, worked out from the contract alone
+// model.h - what tokenizing to the end must do, from the contract alone
 
 #ifndef MODEL_H
 #define MODEL_H
@@ -33,7 +33,7 @@ calls(std::string_view str, std::string_view delim)
 			break;
 		}
 		out.push_back({static_cast<int>(p), static_cast<int>(e + 1),
-			       static_cast<int>(e)});
+		               static_cast<int>(e)});
 		p = e + 1;
 	}
 	out.push_back({kNull, kNull, kNull});

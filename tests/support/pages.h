@@ -1,4 +1,4 @@
-// pages.h - memory placed against inaccessible pages, to show what a routine reads
+// pages.h - memory placed against inaccessible pages
 
 #ifndef PAGES_H
 #define PAGES_H
@@ -13,9 +13,8 @@
 
 // A writable copy of some bytes whose last byte is the last byte of a
 // readable page; the page after it can be neither read nor written.
-class Guarded
-{
-      public:
+class Guarded {
+public:
 	explicit Guarded(std::string_view bytes)
 	{
 		size_t page = pagesize();
@@ -24,7 +23,7 @@ class Guarded
 			span = page;
 		len_ = span + page;
 		void *m = mmap(nullptr, len_, PROT_READ | PROT_WRITE,
-			       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 		if (m == MAP_FAILED)
 			std::abort();
 		map_ = static_cast<char *>(m);
@@ -40,25 +39,22 @@ class Guarded
 		munmap(map_, len_);
 	}
 
-	char *
-	data() const
+	char *data() const
 	{
 		return data_;
 	}
 	// The first byte that may not be touched.
-	char *
-	end() const
+	char *end() const
 	{
 		return map_ + len_ - pagesize();
 	}
 
-	static size_t
-	pagesize()
+	static size_t pagesize()
 	{
 		return static_cast<size_t>(sysconf(_SC_PAGESIZE));
 	}
 
-      private:
+private:
 	char *map_ = nullptr;
 	char *data_ = nullptr;
 	size_t len_ = 0;
@@ -66,20 +62,17 @@ class Guarded
 
 // A page that faults on any access: a pointer into it shows that nothing
 // was read or written through it.
-class Inaccessible
-{
-      public:
+class Inaccessible {
+public:
 	Inaccessible() : guard_("")
 	{
 	}
-	template <typename T>
-	T *
-	as() const
+	template <typename T> T *as() const
 	{
 		return reinterpret_cast<T *>(guard_.end());
 	}
 
-      private:
+private:
 	Guarded guard_;
 };
 

@@ -1,4 +1,4 @@
-/* strsep_caller.c - kernel-style C code calling zenkns_strsep through the kernel header */
+/* strsep_caller.c - C code calling zenkns_strsep through libkern.h */
 
 #include <libkern.h>
 
@@ -34,8 +34,8 @@ expect(int ok, const char *what)
 int
 main(void)
 {
-	static const char *const want[] = {"root", "/dev/sd0a", "console",
-					   "ttyS0,115200", "", "-s"};
+	static const char *const want[] = {
+		"root", "/dev/sd0a", "console", "ttyS0,115200", "", "-s"};
 	char buf[] = "root=/dev/sd0a console=ttyS0,115200  -s";
 	char *cur = buf, *tok;
 	size_t n = 0;

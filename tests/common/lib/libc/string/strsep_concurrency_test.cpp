@@ -1,4 +1,4 @@
-// strsep_concurrency_test.cpp - many threads, each with its own strings, all sharing one delimiter list
+// strsep_concurrency_test.cpp - many threads, one shared delimiter list
 
 #include <libkern.h>
 
@@ -72,7 +72,7 @@ TEST(Concurrency, ThreadsShareOneList)
 		threads.emplace_back([t, &bad, &calls] {
 			bad[static_cast<size_t>(t)] =
 				work(static_cast<uint32_t>(t) + 1,
-				     &calls[static_cast<size_t>(t)]);
+			             &calls[static_cast<size_t>(t)]);
 		});
 	for (std::thread &t : threads)
 		t.join();
@@ -83,7 +83,7 @@ TEST(Concurrency, ThreadsShareOneList)
 		total += calls[static_cast<size_t>(t)];
 	}
 	std::printf("concurrency: %d threads, %ld calls checked\n", kThreads,
-		    total);
+	            total);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// strsep_exhaustive_test.cpp - every short string against every short list, each call checked against the model
+// strsep_exhaustive_test.cpp - every short string and list, against the model
 
 // Strings of length 0 to 6 and delimiter lists of length 0 to 3, every one
 // over an alphabet of a delimiter candidate, a plain byte, 0x80, 0xFF and
@@ -75,7 +75,8 @@ main()
 				char *tok = zenkns_strsep(&cur, delim.c_str());
 				calls++;
 				if (c.zeroed != model::kNull)
-					want[static_cast<size_t>(c.zeroed)] = '\0';
+					want[static_cast<size_t>(c.zeroed)] =
+						'\0';
 				if (offset(buf.data(), tok) != c.token ||
 				    offset(buf.data(), cur) != c.cursor ||
 				    buf.bytes() != want) {
@@ -87,13 +88,13 @@ main()
 				continue;
 			if (failures++ < 10)
 				std::printf("FAIL  string %s list %s\n",
-					    hex(s).c_str(), hex(d).c_str());
+				            hex(s).c_str(), hex(d).c_str());
 		}
 	}
 
 	std::printf("exhaustive: %zu strings (length 0..6) x %zu lists "
-		    "(length 0..3) over %zu bytes, %ld calls checked, "
-		    "%ld failures\n",
-		    strings.size(), lists.size(), kLetters, calls, failures);
+	            "(length 0..3) over %zu bytes, %ld calls checked, "
+	            "%ld failures\n",
+	            strings.size(), lists.size(), kLetters, calls, failures);
 	return failures == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// strsep_guard_page_test.cpp - the string and the list each end at the last readable byte before an inaccessible page
+// strsep_guard_page_test.cpp - string and list against inaccessible pages
 
 #include <libkern.h>
 
@@ -13,8 +13,18 @@
 namespace {
 
 const std::string kStrings[] = {
-	"",      ",",     ",,",         "a",      "a,",   ",a",
-	"a,b,c", "  x y", "key=val;x",  "\xFF\x80", "abc", "\x01,\x80\xFF",
+	"",              // nothing but the terminator
+	",",             // one delimiter
+	",,",            // a run of them
+	"a",             // no delimiter
+	"a,",            // one just before the end
+	",a",            // one at the start
+	"a,b,c",         // tokens between
+	"  x y",         // blanks, for the list " "
+	"key=val;x",     // two kinds
+	"abc",           // what "xyz" must not split
+	"\xFF\x80",      // high bytes
+	"\x01,\x80\xFF", // low and high bytes around a delimiter
 };
 const std::string kLists[] = {"", ",", " ", "=;", ",\x80\xFF\x01", "xyz"};
 
@@ -38,7 +48,8 @@ TEST(GuardPage, NothingPastEitherTerminatorIsTouched)
 			for (const model::Call &c : model::calls(s, d)) {
 				char *tok = zenkns_strsep(&cur, delim.data());
 				if (c.zeroed != model::kNull)
-					want[static_cast<size_t>(c.zeroed)] = '\0';
+					want[static_cast<size_t>(c.zeroed)] =
+						'\0';
 				ASSERT_EQ(offset(buf.data(), tok), c.token);
 				ASSERT_EQ(offset(buf.data(), cur), c.cursor);
 			}

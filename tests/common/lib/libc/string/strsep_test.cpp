@@ -58,75 +58,73 @@ struct Case {
 
 const Case kCases[] = {
 	{"CommasGiveAnEmptyTokenBetweenTwo",
-	 "a,b,,c",
-	 ",",
-	 {{0, 2}, {2, 4}, {4, 5}, {5, kNull}, {kNull, kNull}},
-	 "a\0b\0\0c\0"s},
+         "a,b,,c",
+         ",",
+         {{0, 2}, {2, 4}, {4, 5}, {5, kNull}, {kNull, kNull}},
+         "a\0b\0\0c\0"s},
 	{"EmptyStringGivesOneEmptyToken",
-	 "",
-	 ",",
-	 {{0, kNull}, {kNull, kNull}},
-	 "\0"s},
+         "",
+         ",",
+         {{0, kNull}, {kNull, kNull}},
+         "\0"s},
 	{"EmptyListGivesTheWholeString",
-	 "a,b c",
-	 "",
-	 {{0, kNull}, {kNull, kNull}},
-	 "a,b c\0"s},
+         "a,b c",
+         "",
+         {{0, kNull}, {kNull, kNull}},
+         "a,b c\0"s},
 	{"LeadingDelimiterGivesEmptyFirstToken",
-	 ",a",
-	 ",",
-	 {{0, 1}, {1, kNull}, {kNull, kNull}},
-	 "\0a\0"s},
+         ",a",
+         ",",
+         {{0, 1}, {1, kNull}, {kNull, kNull}},
+         "\0a\0"s},
 	{"TrailingDelimiterLeavesCursorOnTerminator",
-	 "a,",
-	 ",",
-	 {{0, 2}, {2, kNull}, {kNull, kNull}},
-	 "a\0\0"s},
+         "a,",
+         ",",
+         {{0, 2}, {2, kNull}, {kNull, kNull}},
+         "a\0\0"s},
 	{"RunsAreNotMergedNorSkipped",
-	 "  x y",
-	 " ",
-	 {{0, 1}, {1, 2}, {2, 4}, {4, kNull}, {kNull, kNull}},
-	 "\0\0x\0y\0"s},
+         "  x y",
+         " ",
+         {{0, 1}, {1, 2}, {2, 4}, {4, kNull}, {kNull, kNull}},
+         "\0\0x\0y\0"s},
 	{"OnlyDelimiters",
-	 ",,,",
-	 ",",
-	 {{0, 1}, {1, 2}, {2, 3}, {3, kNull}, {kNull, kNull}},
-	 "\0\0\0\0"s},
+         ",,,",
+         ",",
+         {{0, 1}, {1, 2}, {2, 3}, {3, kNull}, {kNull, kNull}},
+         "\0\0\0\0"s},
 	{"AnyByteOfTheListEndsAToken",
-	 "key=val;x",
-	 "=;",
-	 {{0, 4}, {4, 8}, {8, kNull}, {kNull, kNull}},
-	 "key\0val\0x\0"s},
+         "key=val;x",
+         "=;",
+         {{0, 4}, {4, 8}, {8, kNull}, {kNull, kNull}},
+         "key\0val\0x\0"s},
 	{"OrderAndRepeatsOfTheListDoNotMatter",
-	 "a=b;c",
-	 ";=;;=",
-	 {{0, 2}, {2, 4}, {4, kNull}, {kNull, kNull}},
-	 "a\0b\0c\0"s},
+         "a=b;c",
+         ";=;;=",
+         {{0, 2}, {2, 4}, {4, kNull}, {kNull, kNull}},
+         "a\0b\0c\0"s},
 	{"NoDelimiterInTheString",
-	 "abc",
-	 ",;",
-	 {{0, kNull}, {kNull, kNull}},
-	 "abc\0"s},
+         "abc",
+         ",;",
+         {{0, kNull}, {kNull, kNull}},
+         "abc\0"s},
 	{"HighBytesMatchByValue",
-	 "\xFF"
-	 "A\x80"
-	 "B",
-	 "\x80",
-	 {{0, 3}, {3, kNull}, {kNull, kNull}},
-	 "\xFF"
-	 "A\0B\0"s},
+         "\xFF"
+         "A\x80"
+         "B",
+         "\x80",
+         {{0, 3}, {3, kNull}, {kNull, kNull}},
+         "\xFF"
+         "A\0B\0"s},
 	{"HighAndLowDelimiters",
-	 "\x01x\xFFy\x80",
-	 "\x80\xFF\x01",
-	 {{0, 1}, {1, 3}, {3, 5}, {5, kNull}, {kNull, kNull}},
-	 "\0x\0y\0\0"s},
+         "\x01x\xFFy\x80",
+         "\x80\xFF\x01",
+         {{0, 1}, {1, 3}, {3, 5}, {5, kNull}, {kNull, kNull}},
+         "\0x\0y\0\0"s},
 };
 
-class Tokenize : public testing::TestWithParam<Case>
-{
-      protected:
-	void
-	SetUp() override
+class Tokenize : public testing::TestWithParam<Case> {
+protected:
+	void SetUp() override
 	{
 		clear_reports();
 	}
@@ -154,7 +152,7 @@ TEST_P(Tokenize, TokensCursorAndBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Tokenize, testing::ValuesIn(kCases),
-			 [](const testing::TestParamInfo<Case> &i) {
+                         [](const testing::TestParamInfo<Case> &i) {
 				 return std::string(i.param.name);
 			 });
 
@@ -181,7 +179,8 @@ TEST(Strsep, EveryByteValueAsDelimiter)
 		tok = zenkns_strsep(&cur, delim.c_str());
 		ASSERT_EQ(offset(buf.data(), tok), d) << "delimiter " << d;
 		ASSERT_EQ(cur, nullptr) << "delimiter " << d;
-		ASSERT_EQ(quote(buf.bytes()), quote(expect)) << "delimiter " << d;
+		ASSERT_EQ(quote(buf.bytes()), quote(expect))
+			<< "delimiter " << d;
 		ASSERT_TRUE(buf.tail_intact()) << "delimiter " << d;
 	}
 }
@@ -247,14 +246,12 @@ const Misuse kMisuses[] = {
 	{"NullStringp", true, false, {{"stringp != ((void *)0)", 76}}},
 	{"NullDelim", false, true, {{"delim != ((void *)0)", 77}}},
 	{"BothNullStringpFirst",
-	 true,
-	 true,
-	 {{"stringp != ((void *)0)", 76}, {"delim != ((void *)0)", 77}}},
+         true,
+         true,
+         {{"stringp != ((void *)0)", 76}, {"delim != ((void *)0)", 77}}},
 };
 
-class Reports : public testing::TestWithParam<Misuse>
-{
-};
+class Reports : public testing::TestWithParam<Misuse> {};
 
 TEST_P(Reports, FiveArgumentsExactlyThenNull)
 {
@@ -270,22 +267,22 @@ TEST_P(Reports, FiveArgumentsExactlyThenNull)
 	for (size_t i = 0; i < m.reports.size(); i++) {
 		const Report &r = reports()[i];
 		EXPECT_EQ(r.fmt, "kernel %sassertion \"%s\" failed: "
-				 "file \"%s\", line %d ");
+		                 "file \"%s\", line %d ");
 		EXPECT_EQ(r.qualifier, "");
 		EXPECT_EQ(r.condition, m.reports[i].first);
 		EXPECT_EQ(r.file, "common/lib/libc/string/strsep.cpp");
 		EXPECT_EQ(r.line, m.reports[i].second);
-		EXPECT_EQ(r.text, "kernel assertion \"" + m.reports[i].first +
-					  "\" failed: file "
-					  "\"common/lib/libc/string/strsep.cpp\", "
-					  "line " +
-					  std::to_string(m.reports[i].second) +
-					  " ");
+		EXPECT_EQ(r.text,
+		          "kernel assertion \"" + m.reports[i].first +
+		                  "\" failed: file "
+		                  "\"common/lib/libc/string/strsep.cpp\", "
+		                  "line " +
+		                  std::to_string(m.reports[i].second) + " ");
 	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Misuses, Reports, testing::ValuesIn(kMisuses),
-			 [](const testing::TestParamInfo<Misuse> &i) {
+                         [](const testing::TestParamInfo<Misuse> &i) {
 				 return std::string(i.param.name);
 			 });
 
