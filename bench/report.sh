@@ -13,7 +13,7 @@ cmake --build --preset ppc32 --target count | grep -v '^\[' |
 
 cmake --preset host >/dev/null
 cmake --build --preset host --target strsep_bench
-build/host/bench/strsep_bench --summary=doc/perf/host.tsv \
+taskset -c 1 build/host/bench/strsep_bench --summary=doc/perf/host.tsv \
 	--benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
 	--benchmark_context=cpu="$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')" |
 	tee doc/perf/host-bench.txt
