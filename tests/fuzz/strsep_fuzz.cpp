@@ -18,12 +18,6 @@
 
 namespace {
 
-int
-offset(const char *buf, const char *p)
-{
-	return p == nullptr ? model::kNull : static_cast<int>(p - buf);
-}
-
 std::string_view
 cstr(const uint8_t *p, size_t n)
 {
@@ -62,9 +56,9 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		char *tok = zenkns_strsep(&cur, delim.c_str());
 		if (c.zeroed != model::kNull)
 			want[static_cast<size_t>(c.zeroed)] = '\0';
-		if (offset(buf.data(), tok) != c.token)
+		if (model::offset(buf.data(), tok) != c.token)
 			mismatch("token", i);
-		if (offset(buf.data(), cur) != c.cursor)
+		if (model::offset(buf.data(), cur) != c.cursor)
 			mismatch("cursor", i);
 		if (buf.bytes() != want)
 			mismatch("buffer", i);

@@ -19,6 +19,13 @@ struct Call {
 	int zeroed;
 };
 
+// Where p points in buf, as an offset, or kNull for a null pointer.
+inline int
+offset(const char *buf, const char *p)
+{
+	return p == nullptr ? kNull : static_cast<int>(p - buf);
+}
+
 // Every call of tokenizing str with delim until the result is null, the
 // null call included.  Neither holds a 0 byte: a string ends at its first.
 inline std::vector<Call>

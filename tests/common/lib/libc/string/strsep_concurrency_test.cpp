@@ -34,12 +34,6 @@ make(uint32_t &state)
 	return s;
 }
 
-int
-offset(const char *buf, const char *p)
-{
-	return p == nullptr ? model::kNull : static_cast<int>(p - buf);
-}
-
 // Tokenizes its strings; returns the number of calls that went wrong.
 long
 work(uint32_t seed, long *calls)
@@ -55,8 +49,9 @@ work(uint32_t seed, long *calls)
 			(*calls)++;
 			if (c.zeroed != model::kNull)
 				want[static_cast<size_t>(c.zeroed)] = '\0';
-			if (offset(buf.data(), tok) != c.token ||
-			    offset(buf.data(), cur) != c.cursor || buf != want)
+			if (model::offset(buf.data(), tok) != c.token ||
+			    model::offset(buf.data(), cur) != c.cursor ||
+			    buf != want)
 				bad++;
 		}
 	}

@@ -35,12 +35,6 @@ words(size_t max)
 	return out;
 }
 
-int
-offset(const char *buf, const char *p)
-{
-	return p == nullptr ? model::kNull : static_cast<int>(p - buf);
-}
-
 std::string
 hex(const std::string &s)
 {
@@ -77,8 +71,9 @@ main()
 				if (c.zeroed != model::kNull)
 					want[static_cast<size_t>(c.zeroed)] =
 						'\0';
-				if (offset(buf.data(), tok) != c.token ||
-				    offset(buf.data(), cur) != c.cursor ||
+				if (model::offset(buf.data(), tok) != c.token ||
+				    model::offset(buf.data(), cur) !=
+				            c.cursor ||
 				    buf.bytes() != want) {
 					ok = false;
 					break;

@@ -28,12 +28,6 @@ const std::string kStrings[] = {
 };
 const std::string kLists[] = {"", ",", " ", "=;", ",\x80\xFF\x01", "xyz"};
 
-int
-offset(const char *buf, const char *p)
-{
-	return p == nullptr ? model::kNull : static_cast<int>(p - buf);
-}
-
 // Any read or write past either terminator faults: the terminator is the
 // last byte before an inaccessible page.
 TEST(GuardPage, NothingPastEitherTerminatorIsTouched)
@@ -50,8 +44,10 @@ TEST(GuardPage, NothingPastEitherTerminatorIsTouched)
 				if (c.zeroed != model::kNull)
 					want[static_cast<size_t>(c.zeroed)] =
 						'\0';
-				ASSERT_EQ(offset(buf.data(), tok), c.token);
-				ASSERT_EQ(offset(buf.data(), cur), c.cursor);
+				ASSERT_EQ(model::offset(buf.data(), tok),
+				          c.token);
+				ASSERT_EQ(model::offset(buf.data(), cur),
+				          c.cursor);
 			}
 			EXPECT_EQ(std::string(buf.data(), want.size()), want);
 		}

@@ -9,20 +9,14 @@
 
 #include "buffer.h"
 #include "kern_assert_recorder.h"
+#include "model.h"
 #include "pages.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-constexpr int kNull = -1;
-
-// Offset of p in buf, or kNull.
-int
-offset(const char *buf, const char *p)
-{
-	return p == nullptr ? kNull : static_cast<int>(p - buf);
-}
+using model::kNull;
 
 // Bytes as a C-style literal, for messages.
 std::string
@@ -141,9 +135,9 @@ TEST_P(Tokenize, TokensCursorAndBuffer)
 
 	for (size_t i = 0; i < t.steps.size(); i++) {
 		char *tok = zenkns_strsep(&cur, delim.c_str());
-		EXPECT_EQ(offset(buf.data(), tok), t.steps[i].token)
+		EXPECT_EQ(model::offset(buf.data(), tok), t.steps[i].token)
 			<< "call " << i << " token";
-		EXPECT_EQ(offset(buf.data(), cur), t.steps[i].cursor)
+		EXPECT_EQ(model::offset(buf.data(), cur), t.steps[i].cursor)
 			<< "call " << i << " cursor";
 	}
 	EXPECT_EQ(quote(buf.bytes()), quote(t.after));
@@ -175,9 +169,11 @@ TEST(Strsep, EveryByteValueAsDelimiter)
 
 		char *tok = zenkns_strsep(&cur, delim.c_str());
 		ASSERT_EQ(tok, buf.data()) << "delimiter " << d;
-		ASSERT_EQ(offset(buf.data(), cur), d) << "delimiter " << d;
+		ASSERT_EQ(model::offset(buf.data(), cur), d)
+			<< "delimiter " << d;
 		tok = zenkns_strsep(&cur, delim.c_str());
-		ASSERT_EQ(offset(buf.data(), tok), d) << "delimiter " << d;
+		ASSERT_EQ(model::offset(buf.data(), tok), d)
+			<< "delimiter " << d;
 		ASSERT_EQ(cur, nullptr) << "delimiter " << d;
 		ASSERT_EQ(quote(buf.bytes()), quote(expect))
 			<< "delimiter " << d;
@@ -212,8 +208,8 @@ TEST(Strsep, ListMayChangeBetweenCalls)
 	for (const auto &c : calls) {
 		List delim(c.delim);
 		char *tok = zenkns_strsep(&cur, delim.c_str());
-		EXPECT_EQ(offset(buf.data(), tok), c.token) << c.delim;
-		EXPECT_EQ(offset(buf.data(), cur), c.cursor) << c.delim;
+		EXPECT_EQ(model::offset(buf.data(), tok), c.token) << c.delim;
+		EXPECT_EQ(model::offset(buf.data(), cur), c.cursor) << c.delim;
 	}
 	EXPECT_EQ(quote(buf.bytes()), quote("k\0v\0x\0y z\0"s));
 	EXPECT_TRUE(buf.tail_intact());
@@ -226,7 +222,7 @@ TEST(Strsep, StoppingMidwayLeavesTheRest)
 	char *cur = buf.data();
 
 	EXPECT_EQ(zenkns_strsep(&cur, ","), buf.data());
-	EXPECT_EQ(offset(buf.data(), cur), 2);
+	EXPECT_EQ(model::offset(buf.data(), cur), 2);
 	EXPECT_EQ(quote(buf.bytes()), quote("a\0b,c\0"s));
 	EXPECT_TRUE(buf.tail_intact());
 	EXPECT_STREQ(cur, "b,c");
