@@ -23,6 +23,8 @@ cmake --build --preset coverage >/dev/null
 rm -rf "$build/profiles"
 LLVM_PROFILE_FILE="$PWD/$build/profiles/%p-%m.profraw" \
 	ctest --preset coverage -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+# The programs each have a main of their own, which llvm-cov reports as
+# "functions have mismatched data"; the unit's functions are one and the same.
 "$profdata" merge -sparse "$build"/profiles/*.profraw -o "$build/suite.profdata"
 
 # The first program is named plainly, the others with -object.  The unit's
