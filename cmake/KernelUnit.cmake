@@ -3,9 +3,16 @@
 # Every global symbol of a kernel archive, defined or referenced, carries this.
 set(KERNEL_SYMBOL_PREFIX zenkns_)
 
-# Extra compile flags for the unit (the sanitizer presets instrument it), and
-# the symbols their runtimes define, which keep their names.
-set(KERNEL_UNIT_EXTRA_FLAGS "" CACHE STRING "Extra compile flags for kernel units")
+# Instrumentation of the sanitizer, fuzz and coverage presets (a list of
+# flags): given to the unit and to every program built with it.  And the
+# symbols their runtimes define, which keep their names.
+set(KERNEL_UNIT_INSTRUMENT "" CACHE STRING
+	"Instrumentation flags for the unit and everything built with it")
+if(KERNEL_UNIT_INSTRUMENT)
+	list(JOIN KERNEL_UNIT_INSTRUMENT " " instrument)
+	string(APPEND CMAKE_C_FLAGS " ${instrument}")
+	string(APPEND CMAKE_CXX_FLAGS " ${instrument}")
+endif()
 set(KERNEL_UNIT_KEEP_SYMBOLS "" CACHE STRING
 	"Regex of runtime symbols the prefix step leaves alone")
 option(KERNEL_UNIT_CHECK "Check the built archive's symbols and sections" ON)
@@ -36,7 +43,7 @@ function(kernel_unit_options target)
 		-fno-exceptions -fno-rtti -fno-threadsafe-statics
 		-Wall -Wextra -Wconversion -Werror
 		-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-		${KERNEL_UNIT_EXTRA_FLAGS})
+		${KERNEL_UNIT_INSTRUMENT})
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 		# Keep loops from being turned into memset/memcpy calls.  No
 		# padding before loops and branch targets: it sits behind
@@ -92,13 +99,13 @@ else()
 	set(KERNEL_UNIT_TARGET ${CMAKE_SYSTEM_PROCESSOR})
 endif()
 
-# add_kernel_unit_check(<name> <archive-target>): a test that reads the
-# built archive back and checks the unit's rules (tools/check-unit.sh).
-function(add_kernel_unit_check name archive)
+# add_kernel_unit_check(<name> <file>): a test that reads a built archive or
+# object back and checks the unit's rules (tools/check-unit.sh).
+function(add_kernel_unit_check name file)
 	add_test(NAME ${name}
 		COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
 			--target ${KERNEL_UNIT_TARGET}
 			--nm ${CMAKE_NM} --readelf ${CMAKE_READELF}
 			--objdump ${CMAKE_OBJDUMP}
-			$<TARGET_FILE:${archive}>)
+			${file})
 endfunction()

@@ -11,9 +11,8 @@ cmake --preset ppc32 >/dev/null
 cmake --build --preset ppc32 --target kern_archive tokenize
 
 echo "== the unit: build/ppc32/kernel-lib/libkern.a"
-bash tools/check-unit.sh --target ppc32 --nm powerpc-linux-gnu-nm \
-	--readelf powerpc-linux-gnu-readelf \
-	--objdump powerpc-linux-gnu-objdump build/ppc32/kernel-lib/libkern.a
+ctest --preset ppc32 -R '^unit_check$' -V |
+	sed -n 's/^[0-9]*: \(ok\|FAIL\|info\|==\) /\1 /p'
 
 echo "== the demo, on ppc32 under qemu-ppc-static"
 qemu-ppc-static build/ppc32/demo/tokenize -n

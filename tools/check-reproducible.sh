@@ -11,24 +11,13 @@ set -euo pipefail
 
 preset=${1:?usage: check-reproducible.sh PRESET [REFERENCE-ARCHIVE]}
 ref=${2:-}
-src=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-files() {
-	if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-		git -C "$src" ls-files --cached --others --exclude-standard
-	else
-		(cd "$src" && find . -path ./build -prune -o -type f -print)
-	fi
-}
-
 archives=()
 for dir in "$tmp/a/src" "$tmp/another/deeper/checkout"; do
-	mkdir -p "$dir"
-	files | (cd "$src" && while IFS= read -r f; do
-		[ -f "$f" ] && printf '%s\n' "$f"
-	done) | (cd "$src" && tar -cf - -T -) | tar -xf - -C "$dir"
+	copy_tree "$dir"
 	cmake --preset "$preset" -S "$dir" -DLIBKERN_TESTS=OFF \
 		-DLIBKERN_DEMO=OFF >"$dir.log" 2>&1 ||
 		{ cat "$dir.log"; exit 1; }

@@ -22,6 +22,7 @@
 #    prefix.
 
 set -u
+. "$(dirname "$0")/lib.sh"
 
 prefix=zenkns_
 exports="zenkns_strsep"
@@ -148,11 +149,7 @@ for f in "$@"; do
 	[ -z "$missing" ]
 	check $? "debug records name: $debug_names${missing:+; missing:$missing}"
 
-	code=0
-	for size in $("$objdump" -h "$f" | awk '/^ *[0-9]+ / { size = $3 } /CODE/ { print size }'); do
-		code=$((code + 16#$size))
-	done
-	echo "info  code: $code bytes in all text sections"
+	echo "info  code: $(code_bytes "$objdump" "$f") bytes in all text sections"
 done
 
 exit $failed

@@ -9,15 +9,14 @@
 # 1.  Not part of the test command: it rebuilds the unit many times.
 
 set -euo pipefail
-src=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(host ppc32 asan tsan fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-(cd "$src" && git ls-files --cached --others --exclude-standard | tar -cf - -T -) |
-	tar -xf - -C "$tmp"
+copy_tree "$tmp"
 unit=$tmp/common/lib/libc/string/strsep.cpp
 cp "$unit" "$tmp/strsep.orig"
 

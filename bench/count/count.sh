@@ -19,6 +19,7 @@
 # gives the same figures.
 
 set -euo pipefail
+. "$(dirname "$0")/../../tools/lib.sh"
 
 nm=powerpc-linux-gnu-nm objdump=powerpc-linux-gnu-objdump qemu=qemu-ppc-static
 program= archive= check=
@@ -60,10 +61,7 @@ for w in $("$qemu" "$program" list); do
 done
 null=$(count null | awk '{ print $5 }')
 
-code=0
-for size in $("$objdump" -h "$archive" | awk '/^ *[0-9]+ / { size = $3 } /CODE/ { print size }'); do
-	code=$((code + 16#$size))
-done
+code=$(code_bytes "$objdump" "$archive")
 
 awk -v null="$null" -v code="$code" -v check="$check" '
 {

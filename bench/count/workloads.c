@@ -20,22 +20,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-static char big[4097];
+#include "../workloads.h"
 
-static const struct workload {
-	const char *name;
-	const char *str; /* NULL: 4 KiB of 'x' */
-	const char *delim;
-} workloads[] = {
-	{"cmdline", "root=/dev/sd0a console=ttyS0,115200 rw init=/sbin/init -s",
-         " ="},
-	{"mount", "rw,nosuid,nodev,noexec,relatime,size=65536k,mode=755", ","},
-	{"path", "/usr/local/lib/modules/6.1.0/kernel/drivers/net", "/"},
-	{"short-list8", "key=val", " \t\n,;:=/"},
-	{"4k-list1", NULL, ","},
-	{"4k-list8", NULL, " \t\n,;:=/"},
-	{"empty", "", ","},
-};
+static char big[WORKLOAD_BIG + 1];
 
 void
 zenkns_kern_assert(const char *fmt, ...)

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "../workloads.h"
+
 extern "C" void
 zenkns_kern_assert(const char *fmt, ...)
 {
@@ -102,8 +104,6 @@ struct Workload {
 	std::string delim;
 };
 
-const char kList8[] = " \t\n,;:=/";
-
 std::string
 repeat_to(const std::string &unit, size_t len)
 {
@@ -114,24 +114,17 @@ repeat_to(const std::string &unit, size_t len)
 }
 
 std::vector<Workload>
-workloads()
+all_workloads()
 {
-	std::vector<Workload> w = {
-		{"cmdline",
-	         "root=/dev/sd0a console=ttyS0,115200 rw init=/sbin/init -s",
-	         " ="},
-		{"mount",
-	         "rw,nosuid,nodev,noexec,relatime,size=65536k,mode=755", ","},
-		{"path", "/usr/local/lib/modules/6.1.0/kernel/drivers/net",
-	         "/"},
-		{"short-list8", "key=val", kList8},
-		{"4k-list1", std::string(4096, 'x'), ","},
-		{"4k-list8", std::string(4096, 'x'), kList8},
-		{"empty", "", ","},
-	};
+	std::vector<Workload> w;
+	for (const workload &x : workloads)
+		w.push_back({x.name,
+		             x.str != nullptr ? x.str
+		                              : std::string(WORKLOAD_BIG, 'x'),
+		             x.delim});
 	// Token length against cost: about 4 KiB of tokens of one length.
 	for (size_t len = 1; len <= 4096; len *= 4) {
-		for (const char *d : {",", kList8}) {
+		for (const char *d : {",", WORKLOAD_LIST8}) {
 			std::string one = std::string(len, 'x') + d[0];
 			std::string s = repeat_to(one, 4096);
 			s.pop_back();
@@ -227,7 +220,7 @@ main(int argc, char **argv)
 	int n = static_cast<int>(args.size());
 	benchmark::Initialize(&n, args.data());
 
-	static const std::vector<Workload> ws = workloads();
+	static const std::vector<Workload> ws = all_workloads();
 	const std::pair<const char *, Splitter> approaches[] = {
 		{"unit", sep_unit},
 		{"strcspn", sep_strcspn},

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "buffer.h"
-#include "model.h"
+#include "replay.h"
 
 namespace {
 
@@ -26,11 +26,9 @@ cstr(const uint8_t *p, size_t n)
 }
 
 [[noreturn]] void
-mismatch(const char *what, size_t call)
+differs(const char *what)
 {
-	std::fprintf(stderr,
-	             "strsep_fuzz: %s differs from the model at call %zu\n",
-	             what, call);
+	std::fprintf(stderr, "strsep_fuzz: differs from the model: %s\n", what);
 	std::abort();
 }
 
@@ -47,24 +45,10 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	List delim(d);
 	Buffer buf(s);
-	std::string want(s);
-	want += '\0';
-	char *cur = buf.data();
-	size_t i = 0;
-
-	for (const model::Call &c : model::calls(s, d)) {
-		char *tok = zenkns_strsep(&cur, delim.c_str());
-		if (c.zeroed != model::kNull)
-			want[static_cast<size_t>(c.zeroed)] = '\0';
-		if (model::offset(buf.data(), tok) != c.token)
-			mismatch("token", i);
-		if (model::offset(buf.data(), cur) != c.cursor)
-			mismatch("cursor", i);
-		if (buf.bytes() != want)
-			mismatch("buffer", i);
-		i++;
-	}
+	model::Replay r = model::replay(buf.data(), delim.c_str(), s, d);
+	if (!r.diff.empty())
+		differs(r.diff.c_str());
 	if (!buf.tail_intact())
-		mismatch("tail", i);
+		differs("the tail after the terminator was written");
 	return 0;
 }

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "model.h"
+#include "replay.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ make(uint32_t &state)
 	return s;
 }
 
-// Tokenizes its strings; returns the number of calls that went wrong.
+// Tokenizes its strings; returns the number that went wrong.
 long
 work(uint32_t seed, long *calls)
 {
@@ -42,18 +42,10 @@ work(uint32_t seed, long *calls)
 	for (int i = 0; i < kStringsPerThread; i++) {
 		std::string s = make(seed);
 		std::string buf = s + '\0';
-		std::string want = buf;
-		char *cur = &buf[0];
-		for (const model::Call &c : model::calls(s, kShared)) {
-			char *tok = zenkns_strsep(&cur, kShared);
-			(*calls)++;
-			if (c.zeroed != model::kNull)
-				want[static_cast<size_t>(c.zeroed)] = '\0';
-			if (model::offset(buf.data(), tok) != c.token ||
-			    model::offset(buf.data(), cur) != c.cursor ||
-			    buf != want)
-				bad++;
-		}
+		model::Replay r = model::replay(&buf[0], kShared, s, kShared);
+		*calls += r.calls;
+		if (!r.diff.empty())
+			bad++;
 	}
 	return bad;
 }

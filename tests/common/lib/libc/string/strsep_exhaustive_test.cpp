@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "buffer.h"
-#include "model.h"
+#include "replay.h"
 
 namespace {
 
@@ -61,29 +61,16 @@ main()
 		List delim(d);
 		for (const std::string &s : strings) {
 			Buffer buf(s);
-			std::string want = s + '\0';
-			char *cur = buf.data();
-			bool ok = true;
-
-			for (const model::Call &c : model::calls(s, d)) {
-				char *tok = zenkns_strsep(&cur, delim.c_str());
-				calls++;
-				if (c.zeroed != model::kNull)
-					want[static_cast<size_t>(c.zeroed)] =
-						'\0';
-				if (model::offset(buf.data(), tok) != c.token ||
-				    model::offset(buf.data(), cur) !=
-				            c.cursor ||
-				    buf.bytes() != want) {
-					ok = false;
-					break;
-				}
-			}
-			if (ok && buf.tail_intact())
+			model::Replay r =
+				model::replay(buf.data(), delim.c_str(), s, d);
+			calls += r.calls;
+			if (r.diff.empty() && buf.tail_intact())
 				continue;
 			if (failures++ < 10)
-				std::printf("FAIL  string %s list %s\n",
-				            hex(s).c_str(), hex(d).c_str());
+				std::printf("FAIL  string %s list %s: %s\n",
+				            hex(s).c_str(), hex(d).c_str(),
+				            r.diff.empty() ? "tail written"
+				                           : r.diff.c_str());
 		}
 	}
 

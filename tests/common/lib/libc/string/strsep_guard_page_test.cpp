@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "model.h"
 #include "pages.h"
+#include "replay.h"
 
 namespace {
 
@@ -36,20 +35,10 @@ TEST(GuardPage, NothingPastEitherTerminatorIsTouched)
 		Guarded delim(d + '\0');
 		for (const std::string &s : kStrings) {
 			Guarded buf(s + '\0');
-			std::string want = s + '\0';
-			char *cur = buf.data();
-
-			for (const model::Call &c : model::calls(s, d)) {
-				char *tok = zenkns_strsep(&cur, delim.data());
-				if (c.zeroed != model::kNull)
-					want[static_cast<size_t>(c.zeroed)] =
-						'\0';
-				ASSERT_EQ(model::offset(buf.data(), tok),
-				          c.token);
-				ASSERT_EQ(model::offset(buf.data(), cur),
-				          c.cursor);
-			}
-			EXPECT_EQ(std::string(buf.data(), want.size()), want);
+			model::Replay r =
+				model::replay(buf.data(), delim.data(), s, d);
+			EXPECT_EQ(r.diff, "") << "string \"" << s
+					      << "\" list \"" << d << "\"";
 		}
 	}
 }
