@@ -1,4 +1,5 @@
 # plot.gp - host ns per token against token length, from strsep_bench --summary
+# SPDX-License-Identifier: MIT
 #
 # gnuplot -e "data='doc/perf/host.tsv'; out='doc/performance.png'" bench/plot.gp
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # report.sh - regenerate the figures of doc/performance.md: ppc32 counts, host timings, the plot
+# SPDX-License-Identifier: MIT
 
 set -euo pipefail
 cd "$(dirname "$0")/.."

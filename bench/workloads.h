@@ -1,5 +1,5 @@
-/* workloads.h - the workloads both the target count and the host benchmark run
- */
+/* workloads.h - the workloads of the target count and the host benchmark */
+/* SPDX-License-Identifier: MIT */
 
 #ifndef BENCH_WORKLOADS_H
 #define BENCH_WORKLOADS_H

@@ -1,31 +1,48 @@
-# KernelUnit.cmake - how a kernel unit is compiled, prefixed and archived
+# KernelUnit.cmake - how a kernel unit is compiled, prefixed, checked and archived
+# SPDX-License-Identifier: MIT
+
+include(libkernTarget)
 
 # Every global symbol of a kernel archive, defined or referenced, carries this.
 set(KERNEL_SYMBOL_PREFIX zenkns_)
 
+# The kernel's own target flags (a list: -mcpu=e500mc;-msdata=none, ...),
+# given to the unit after its own so that they can refine them.  The build
+# type's and CMAKE_CXX_FLAGS never reach the unit; this is the way in.
+set(LIBKERN_TARGET_FLAGS "" CACHE STRING
+	"The kernel's CPU and ABI flags, appended to the unit's own")
+
 # Instrumentation of the sanitizer, fuzz and coverage presets (a list of
 # flags): given to the unit and to every program built with it.  And the
 # symbols their runtimes define, which keep their names.
-set(KERNEL_UNIT_INSTRUMENT "" CACHE STRING
+set(LIBKERN_INSTRUMENT "" CACHE STRING
 	"Instrumentation flags for the unit and everything built with it")
-if(KERNEL_UNIT_INSTRUMENT)
-	list(JOIN KERNEL_UNIT_INSTRUMENT " " instrument)
+if(LIBKERN_INSTRUMENT)
+	list(JOIN LIBKERN_INSTRUMENT " " instrument)
 	string(APPEND CMAKE_C_FLAGS " ${instrument}")
 	string(APPEND CMAKE_CXX_FLAGS " ${instrument}")
 endif()
-set(KERNEL_UNIT_KEEP_SYMBOLS "" CACHE STRING
+set(LIBKERN_KEEP_SYMBOLS "" CACHE STRING
 	"Regex of runtime symbols the prefix step leaves alone")
-option(KERNEL_UNIT_CHECK "Check the built archive's symbols and sections" ON)
+option(LIBKERN_CHECK "Check the archive's symbols and sections as it is made" ON)
+
+# The name the unit's rules know this target by.
+libkern_target(KERNEL_UNIT_TARGET "${CMAKE_SYSTEM_PROCESSOR}")
 
 # kernel_unit_options(<target>): all the flags of the kernel build, in one
 # place.  Freestanding (no hosted headers, no builtins turned into library
 # calls), position-independent, no stack protector, no unwind tables, no
 # exceptions or RTTI, no floating-point or vector registers on the target,
 # no alignment padding in the code, warnings as errors.  -Os is no option:
-# on ppc32 it calls libgcc's out-of-line register save and restore.  Source
-# and build paths are mapped to the source root, so __FILE__ and the debug
-# records read common/lib/... whatever the checkout's path, and two
-# checkouts build the same bytes.
+# on ppc32 it calls libgcc's out-of-line register save and restore.
+#
+# Paths: the source root is mapped to nothing, so __FILE__ and the debug
+# records name common/lib/...; the directories the compiler runs in are
+# mapped to ".", so the records resolve from the checkout's root.  Neither
+# depends on where the checkout or the build tree is, and two checkouts
+# build the same bytes.  GCC takes the last matching map, clang the
+# longest: the build directories, which may lie inside the source root,
+# come last.
 function(kernel_unit_options target)
 	set_target_properties(${target} PROPERTIES
 		POSITION_INDEPENDENT_CODE ON
@@ -33,7 +50,8 @@ function(kernel_unit_options target)
 		CXX_STANDARD_REQUIRED ON
 		CXX_EXTENSIONS OFF)
 	target_include_directories(${target} PRIVATE
-		${PROJECT_SOURCE_DIR}/kernel-lib/include)
+		${PROJECT_SOURCE_DIR}/kernel-lib/include
+		${PROJECT_SOURCE_DIR}/kernel-lib/src)
 	target_compile_definitions(${target} PRIVATE LIBKERN_SOURCE)
 	target_compile_options(${target} PRIVATE
 		-O2 -g
@@ -43,7 +61,8 @@ function(kernel_unit_options target)
 		-fno-exceptions -fno-rtti -fno-threadsafe-statics
 		-Wall -Wextra -Wconversion -Werror
 		-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-		${KERNEL_UNIT_INSTRUMENT})
+		-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.
+		-fdebug-prefix-map=${CMAKE_CURRENT_BINARY_DIR}=.)
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 		# Keep loops from being turned into memset/memcpy calls.  No
 		# padding before loops and branch targets: it sits behind
@@ -52,35 +71,58 @@ function(kernel_unit_options target)
 			-fno-tree-loop-distribute-patterns
 			-falign-loops=1 -falign-jumps=1 -falign-labels=1)
 	endif()
-	if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(powerpc|ppc)")
+	if(KERNEL_UNIT_TARGET STREQUAL "ppc32")
 		target_compile_options(${target} PRIVATE
 			-msoft-float -mno-altivec)
 	endif()
+	target_compile_options(${target} PRIVATE
+		${LIBKERN_INSTRUMENT} ${LIBKERN_TARGET_FLAGS})
+endfunction()
+
+# kernel_unit_check_command(<var> <file>): the command that reads a built
+# archive or object back and checks the unit's rules (tools/check-unit.sh).
+function(kernel_unit_check_command var file)
+	set(${var} bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
+		--target ${KERNEL_UNIT_TARGET}
+		--nm ${CMAKE_NM} --readelf ${CMAKE_READELF}
+		--objdump ${CMAKE_OBJDUMP}
+		${file} PARENT_SCOPE)
 endfunction()
 
 # add_kernel_archive(<name> <sources>...): compile the sources with
 # kernel_unit_options(), give every global symbol of the objects the
-# prefix, and archive them as lib<name>.a.  <name> is an imported target
-# for that archive, carrying the kernel headers; <name>_objs holds the raw,
-# unprefixed objects, which nothing links.
+# prefix, check the result (with LIBKERN_CHECK) and only then put it in
+# place as lib<name>.a, so that the build never leaves an archive behind
+# that breaks the rules.  <name> is an imported target for that archive,
+# carrying the kernel header, also known as libkern::<name>; <name>_objs
+# holds the raw, unprefixed objects, which nothing links.
 function(add_kernel_archive name)
 	add_library(${name}_objs OBJECT ${ARGN})
 	kernel_unit_options(${name}_objs)
 
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
+	set(unchecked ${CMAKE_CURRENT_BINARY_DIR}/prefixed/lib${name}.a)
+	set(check)
+	if(LIBKERN_CHECK)
+		kernel_unit_check_command(check_cmd ${unchecked})
+		set(check COMMAND ${check_cmd})
+	endif()
 	add_custom_command(OUTPUT ${archive}
 		COMMAND ${CMAKE_COMMAND}
 			-DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
 			-DAR=${CMAKE_AR}
 			-DPREFIX=${KERNEL_SYMBOL_PREFIX}
-			-DKEEP=${KERNEL_UNIT_KEEP_SYMBOLS}
+			-DKEEP=${LIBKERN_KEEP_SYMBOLS}
 			-DOBJECTS=$<TARGET_OBJECTS:${name}_objs>
 			-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/prefixed
-			-DARCHIVE=${archive}
+			-DARCHIVE=${unchecked}
 			-P ${PROJECT_SOURCE_DIR}/cmake/kernel-prefix.cmake
-		DEPENDS $<TARGET_OBJECTS:${name}_objs>
+		${check}
+		COMMAND ${CMAKE_COMMAND} -E copy ${unchecked} ${archive}
+		DEPENDS ${name}_objs $<TARGET_OBJECTS:${name}_objs>
 			${PROJECT_SOURCE_DIR}/cmake/kernel-prefix.cmake
-		COMMENT "Prefixing and archiving lib${name}.a"
+			${PROJECT_SOURCE_DIR}/tools/check-unit.sh
+		COMMENT "Prefixing, checking and archiving lib${name}.a"
 		VERBATIM)
 	add_custom_target(${name}_archive ALL DEPENDS ${archive})
 
@@ -90,22 +132,12 @@ function(add_kernel_archive name)
 		INTERFACE_INCLUDE_DIRECTORIES
 			${PROJECT_SOURCE_DIR}/kernel-lib/include)
 	add_dependencies(${name} ${name}_archive)
+	add_library(libkern::${name} ALIAS ${name})
 endfunction()
 
-# The name check-unit.sh knows this target by.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(powerpc|ppc)$")
-	set(KERNEL_UNIT_TARGET ppc32)
-else()
-	set(KERNEL_UNIT_TARGET ${CMAKE_SYSTEM_PROCESSOR})
-endif()
-
-# add_kernel_unit_check(<name> <file>): a test that reads a built archive or
-# object back and checks the unit's rules (tools/check-unit.sh).
+# add_kernel_unit_check(<name> <file>): a test that runs the check on a
+# built archive or object.
 function(add_kernel_unit_check name file)
-	add_test(NAME ${name}
-		COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
-			--target ${KERNEL_UNIT_TARGET}
-			--nm ${CMAKE_NM} --readelf ${CMAKE_READELF}
-			--objdump ${CMAKE_OBJDUMP}
-			${file})
+	kernel_unit_check_command(cmd ${file})
+	add_test(NAME ${name} COMMAND ${cmd})
 endfunction()

@@ -1,4 +1,5 @@
 # kernel-prefix.cmake - give every global symbol of kernel objects the prefix, then archive them
+# SPDX-License-Identifier: MIT
 #
 # cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] -DOBJECTS=a.o;b.o
 #       -DWORKDIR= -DARCHIVE= -P kernel-prefix.cmake

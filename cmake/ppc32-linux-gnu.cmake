@@ -1,4 +1,5 @@
 # ppc32-linux-gnu.cmake - toolchain: 32-bit big-endian PowerPC, Debian's cross gcc, run under qemu
+# SPDX-License-Identifier: MIT
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR powerpc)
@@ -16,7 +17,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # target sysroot and their symbols sit at the addresses the linker gave them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
+# LIBKERN_QEMU_CPU names the core the programs run on (qemu's -cpu), for a
+# unit built for one with LIBKERN_TARGET_FLAGS.
 find_program(QEMU_PPC qemu-ppc-static NO_CMAKE_FIND_ROOT_PATH)
 if(QEMU_PPC)
 	set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_PPC})
+	if(LIBKERN_QEMU_CPU)
+		list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${LIBKERN_QEMU_CPU})
+	endif()
 endif()

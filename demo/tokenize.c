@@ -1,12 +1,14 @@
 /* tokenize.c - demo: split a string with zenkns_strsep, show every call */
+/* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>
 
+#include <errno.h>
+#include <getopt.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 static const char default_string[] = "root=/dev/sd0a console=ttyS0,115200 -s";
 static const char default_delims[] = " =";
@@ -28,19 +30,64 @@ zenkns_kern_assert(const char *fmt, ...)
 }
 
 static void
-usage(void)
+usage(FILE *to)
 {
-	fprintf(stderr,
+	fprintf(to,
 	        "usage: tokenize [-n] [string delimiters]\n"
+	        "       tokenize [-n] -f file delimiters\n"
 	        "  Splits string at any byte of delimiters, one zenkns_strsep "
 	        "call at a time,\n"
 	        "  and shows each token, the cursor after each call and the "
 	        "buffer at the end.\n"
 	        "  default: '%s' with '%s'\n"
-	        "  -n  also call with a null delimiter list, to show the "
-	        "assertion report\n",
+	        "  -f file  take the string from file ('-': standard input), "
+	        "up to its first 0 byte\n"
+	        "  -n       also call with a null delimiter list, to show the "
+	        "assertion report\n"
+	        "  -h       show this and exit\n",
 	        default_string, default_delims);
+}
+
+static void
+misuse(const char *what)
+{
+	fprintf(stderr, "tokenize: %s\n", what);
+	usage(stderr);
 	exit(2);
+}
+
+/* The whole of a file (or standard input for "-"), with a 0 after it. */
+static char *
+slurp(const char *path, size_t *len)
+{
+	FILE *f = strcmp(path, "-") == 0 ? stdin : fopen(path, "rb");
+	size_t cap = 4096, n = 0;
+	char *buf = malloc(cap);
+
+	if (f == NULL || buf == NULL) {
+		fprintf(stderr, "tokenize: %s: %s\n", path, strerror(errno));
+		exit(1);
+	}
+	for (;;) {
+		n += fread(buf + n, 1, cap - n - 1, f);
+		if (n < cap - 1)
+			break;
+		char *more = realloc(buf, cap *= 2);
+		if (more == NULL) {
+			perror("tokenize");
+			exit(1);
+		}
+		buf = more;
+	}
+	if (ferror(f)) {
+		fprintf(stderr, "tokenize: %s: read error\n", path);
+		exit(1);
+	}
+	if (f != stdin)
+		fclose(f);
+	buf[n] = '\0';
+	*len = strlen(buf);
+	return buf;
 }
 
 /* Print n bytes quoted, escaping all but printable ASCII. */
@@ -65,37 +112,63 @@ quote(const char *p, size_t n)
 int
 main(int argc, char **argv)
 {
+	static const struct option longopts[] = {
+		{"help", no_argument, NULL, 'h'},
+		{NULL, 0, NULL, 0},
+	};
 	const char *str = default_string;
 	const char *delims = default_delims;
+	const char *file = NULL;
 	int nulltest = 0;
 	int opt;
 
-	while ((opt = getopt(argc, argv, "n")) != -1) {
-		if (opt == 'n')
+	while ((opt = getopt_long(argc, argv, "+f:hn", longopts, NULL)) != -1) {
+		switch (opt) {
+		case 'f':
+			file = optarg;
+			break;
+		case 'h':
+			usage(stdout);
+			return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+		case 'n':
 			nulltest = 1;
-		else
-			usage();
+			break;
+		default:
+			usage(stderr);
+			return 2;
+		}
 	}
 	argc -= optind;
 	argv += optind;
-	if (argc == 2) {
-		str = argv[0];
-		delims = argv[1];
-	} else if (argc != 0) {
-		usage();
-	}
 
-	size_t len = strlen(str);
-	char *buf = malloc(len + 1);
-	if (buf == NULL) {
-		perror("tokenize");
-		return 1;
+	char *buf;
+	size_t len;
+	if (file != NULL) {
+		if (argc != 1)
+			misuse("-f takes the delimiters as the one argument");
+		delims = argv[0];
+		buf = slurp(file, &len);
+	} else {
+		if (argc == 2) {
+			str = argv[0];
+			delims = argv[1];
+		} else if (argc == 1) {
+			misuse("a string needs its delimiters too");
+		} else if (argc != 0) {
+			misuse("too many arguments");
+		}
+		len = strlen(str);
+		buf = malloc(len + 1);
+		if (buf == NULL) {
+			perror("tokenize");
+			return 1;
+		}
+		memcpy(buf, str, len + 1);
 	}
-	memcpy(buf, str, len + 1);
 
 	printf("string     ");
 	quote(buf, len);
-	printf(" (%zu bytes)\ndelimiters ", len);
+	printf(" (%zu byte%s)\ndelimiters ", len, len == 1 ? "" : "s");
 	quote(delims, strlen(delims));
 	printf("\n\n");
 
@@ -129,5 +202,9 @@ main(int argc, char **argv)
 		       cur == buf ? "untouched" : "moved");
 	}
 	free(buf);
+	if (fflush(stdout) != 0 || ferror(stdout)) {
+		fprintf(stderr, "tokenize: write error: %s\n", strerror(errno));
+		return 1;
+	}
 	return 0;
 }

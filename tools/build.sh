@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # build.sh - build the ppc32 kernel unit, check it, and run the tokenize demo on the emulated target
+# SPDX-License-Identifier: MIT
 
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # check-format.sh - fail when a C or C++ source of the tree differs from what .clang-format makes of it
+# SPDX-License-Identifier: MIT
 
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,44 +1,40 @@
 #!/usr/bin/env bash
-# check-reproducible.sh - build the unit from two checkouts at different paths; the archives must be identical
+# check-reproducible.sh - build the unit from another checkout, at an awkward path, with the other generator; the archive must be identical
+# SPDX-License-Identifier: MIT
 #
-# check-reproducible.sh PRESET [REFERENCE-ARCHIVE]
+# check-reproducible.sh PRESET REFERENCE-ARCHIVE
 #
-# Copies the source tree to two directories of different names and depth,
-# builds only the archive there with PRESET, and compares the two archives
-# byte for byte, and with REFERENCE-ARCHIVE when one is given.
+# Copies the source tree to a directory whose path holds blanks,
+# parentheses and non-ASCII letters, configures PRESET there with Unix
+# Makefiles (the reference uses Ninja) into a build directory outside that
+# copy and at another depth, builds only the archive with parallel jobs, and
+# compares it with REFERENCE-ARCHIVE byte for byte.  Either path could reach
+# __FILE__ or the debug records; neither may.
 
 set -euo pipefail
 
-preset=${1:?usage: check-reproducible.sh PRESET [REFERENCE-ARCHIVE]}
-ref=${2:-}
+preset=${1:?usage: check-reproducible.sh PRESET REFERENCE-ARCHIVE}
+ref=${2:?usage: check-reproducible.sh PRESET REFERENCE-ARCHIVE}
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-archives=()
-for dir in "$tmp/a/src" "$tmp/another/deeper/checkout"; do
-	copy_tree "$dir"
-	cmake --preset "$preset" -S "$dir" -DLIBKERN_TESTS=OFF \
-		-DLIBKERN_DEMO=OFF >"$dir.log" 2>&1 ||
-		{ cat "$dir.log"; exit 1; }
-	cmake --build "$dir/build/$preset" --target kern_archive \
-		>>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
-	archives+=("$dir/build/$preset/kernel-lib/libkern.a")
-done
+src="$tmp/new user/my proj (1) ünïcode"
+bld="$tmp/elsewhere/build dir"
+copy_tree "$src"
+log=$tmp/log
+{
+	cmake --preset "$preset" -S "$src" -B "$bld" -G "Unix Makefiles" \
+		-DLIBKERN_TESTS=OFF -DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF &&
+		cmake --build "$bld" --target kern_archive -j "$(nproc 2>/dev/null || echo 2)"
+} >"$log" 2>&1 || { cat "$log"; echo "FAIL  build at \"$src\""; exit 1; }
 
-status=0
-compare() {
-	if cmp -s "$1" "$2"; then
-		echo "ok    identical: $3"
-	else
-		echo "FAIL  differ: $3"
-		cmp "$1" "$2" || true
-		status=1
-	fi
-}
-compare "${archives[0]}" "${archives[1]}" "two checkouts at different paths"
-if [ -n "$ref" ]; then
-	compare "${archives[0]}" "$ref" "a checkout and this build"
+archive="$bld/kernel-lib/libkern.a"
+if cmp -s "$archive" "$ref"; then
+	echo "ok    identical: a checkout at \"${src#"$tmp"/}\", built with make into \"${bld#"$tmp"/}\""
+else
+	echo "FAIL  differ: a checkout at another path, and this build"
+	cmp "$archive" "$ref" || true
+	exit 1
 fi
-sha256sum "${archives[0]}" | sed 's/ .*//; s/^/info  sha256 /'
-exit $status
+sha256sum "$archive" | sed 's/ .*//; s/^/info  sha256 /'

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # check-unit.sh - read a built kernel archive back and check the rules a kernel unit must keep
+# SPDX-License-Identifier: MIT
 #
-# check-unit.sh --target ppc32|x86_64 --nm NM --readelf READELF
+# check-unit.sh --target TARGET --nm NM --readelf READELF
 #               --objdump OBJDUMP FILE...
+#
+# TARGET is ppc32, x86_64 or aarch64 (the names of cmake/libkernTarget.cmake).
 #
 # FILE is the archive (or an object).  Each rule is printed as it is
 # checked, "ok" or "FAIL"; the exit status is 1 if any rule failed.
@@ -21,7 +24,7 @@
 #  - the debugging records name the routine and the reporter without the
 #    prefix.
 
-set -u
+set -u -o pipefail
 . "$(dirname "$0")/lib.sh"
 
 prefix=zenkns_
@@ -30,7 +33,7 @@ imports="zenkns_kern_assert"
 debug_names="strsep kern_assert"
 
 usage() {
-	echo "usage: $0 --target ppc32|x86_64 --nm NM --readelf READELF --objdump OBJDUMP FILE..." >&2
+	echo "usage: $0 --target TARGET --nm NM --readelf READELF --objdump OBJDUMP FILE..." >&2
 	exit 2
 }
 
@@ -59,7 +62,14 @@ x86_64)
 	want_machine="Advanced Micro Devices X86-64"
 	pcrel='^R_X86_64_(PC8|PC16|PC32|PC64|PLT32|GOTPCREL|GOTPCRELX|REX_GOTPCRELX)$'
 	;;
-*) usage ;;
+aarch64)
+	want_class=ELF64 want_data="little endian" want_machine=AArch64
+	pcrel='^R_AARCH64_(PREL16|PREL32|PREL64|CALL26|JUMP26|CONDBR19|TSTBR14|ADR_PREL_LO21|ADR_PREL_PG_HI21|ADR_PREL_PG_HI21_NC|ADD_ABS_LO12_NC|LDST(8|16|32|64|128)_ABS_LO12_NC|ADR_GOT_PAGE|LD64_GOT_LO12_NC)$'
+	;;
+*)
+	echo "check-unit.sh: no rules for target '$target' (known: ppc32, x86_64, aarch64)" >&2
+	exit 2
+	;;
 esac
 
 failed=0
@@ -88,8 +98,14 @@ for f in "$@"; do
 	case $type in REL*) true ;; *) false ;; esac
 	check $? "type: $type"
 
-	# Global symbols: nm -g in POSIX form is "name type [value size]".
-	syms=$("$nm" -g --format=posix "$f" | awk 'NF >= 2 && $1 !~ /:$/')
+	# Global symbols: nm -g in POSIX form is "name type [value size]"; an
+	# archive adds a line "path[member]:" per member, whose path may hold
+	# blanks.
+	if ! syms=$("$nm" -g --format=posix "$f" 2>&1); then
+		fail "symbols readable: $syms"
+		continue
+	fi
+	syms=$(printf '%s\n' "$syms" | awk '!/:$/ && NF >= 2')
 	defined=$(printf '%s\n' "$syms" | awk '$2 != "U" && $2 != "w" && $2 != "v" { print $1 }' | words)
 	undefined=$(printf '%s\n' "$syms" | awk '$2 == "U" || $2 == "w" || $2 == "v" { print $1 }' | words)
 	bare=$(printf '%s\n' "$syms" | awk -v p="$prefix" 'index($1, p) != 1 { print $1 }' | words)
@@ -105,7 +121,11 @@ for f in "$@"; do
 	check $? "no common symbols${common:+: $common}"
 
 	# Sections: readelf -S -W gives "[Nr] Name Type Addr Off Size ES Flg ...".
-	sections=$("$readelf" -S -W "$f" | sed -n 's/^ *\[ *[0-9]*\] //p')
+	if ! sections=$("$readelf" -S -W "$f" 2>&1); then
+		fail "sections readable: $sections"
+		continue
+	fi
+	sections=$(printf '%s\n' "$sections" | sed -n 's/^ *\[ *[0-9]*\] //p')
 	writable=$(printf '%s\n' "$sections" |
 		awk '$2 != "NULL" && $7 ~ /W/ && $7 ~ /A/ && $5 !~ /^0+$/ { print $1 }' | words)
 	table=
@@ -149,7 +169,11 @@ for f in "$@"; do
 	[ -z "$missing" ]
 	check $? "debug records name: $debug_names${missing:+; missing:$missing}"
 
-	echo "info  code: $(code_bytes "$objdump" "$f") bytes in all text sections"
+	if bytes=$(code_bytes "$objdump" "$f"); then
+		echo "info  code: $bytes bytes in all text sections"
+	else
+		fail "code sections readable by $objdump"
+	fi
 done
 
 exit $failed

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # coverage.sh - line and branch coverage of the unit's source by the host suite (clang source-based coverage)
+# SPDX-License-Identifier: MIT
 #
 # coverage.sh [--html DIR]
 #
@@ -12,7 +13,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 html=
-[ "${1-}" = --html ] && html=${2:?--html needs a directory}
+while [ $# -gt 0 ]; do
+	case $1 in
+	--html) html=${2:?--html needs a directory}; shift 2 ;;
+	*) echo "usage: coverage.sh [--html DIR]" >&2; exit 2 ;;
+	esac
+done
 
 llvm() { command -v "$1-14" || command -v "$1"; }
 profdata=$(llvm llvm-profdata) cov=$(llvm llvm-cov)
@@ -44,6 +50,17 @@ sources=$PWD/common/lib/libc/string
 	-path-equivalence="$build,$PWD" \
 	-instr-profile "$build/suite.profdata" "${objects[@]}" \
 	-output-dir "$html" "$sources"
+
+# A counter bumped by several threads at once without atomic updates loses
+# counts or wraps below zero, which llvm-cov shows as figures such as
+# 18.4E.  The suite's real counts stay far below 10^12 (T).
+"$cov" show -show-branches=count -instr-profile "$build/suite.profdata" \
+	"${objects[@]}" -path-equivalence="$build,$PWD" "$sources" \
+	>"$build/show.txt"
+if grep -En '\| *[0-9.]+[TPE]\||(True|False): [0-9.]+[TPE][],]' "$build/show.txt"; then
+	echo "FAIL  coverage counters are corrupt (counts of 10^12 and more)"
+	exit 1
+fi
 
 # TOTAL ... lines: columns 8-10, branches: 11-13 (count, missed, cover).
 awk '$1 == "TOTAL" {

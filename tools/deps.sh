@@ -1,19 +1,41 @@
 # deps.sh - install the Debian packages a command needs when they are missing (sourced)
+# SPDX-License-Identifier: MIT
+#
+# Each need is PACKAGE:TOOL, where TOOL is a command or an absolute path
+# that the package provides.  On Debian, missing packages are installed with
+# apt-get (through sudo when not root).  With LIBKERN_NO_INSTALL=1, or where
+# there is no dpkg, nothing is installed: the tools are looked for instead,
+# and the missing ones named.
 
-# need_packages PKG...: install whichever of the packages is missing, with
-# apt-get, through sudo when not root; without either, name them and stop.
+# need_packages NEED...: make sure every need is met, or stop naming them.
 need_packages() {
-	local missing=() p sudo=
-	if ! command -v dpkg-query >/dev/null 2>&1; then
-		echo "error: not a Debian system; needs the packages: $*" >&2
+	local need pkg tool missing=() absent=() sudo=
+	if [ "${LIBKERN_NO_INSTALL-}" = 1 ] || ! command -v dpkg-query >/dev/null 2>&1; then
+		for need in "$@"; do
+			tool=${need#*:}
+			case $tool in
+			/*) [ -e "$tool" ] ;;
+			*) command -v "$tool" >/dev/null 2>&1 ;;
+			esac || absent+=("$tool (Debian: ${need%%:*})")
+		done
+		[ ${#absent[@]} -eq 0 ] && return 0
+		echo "error: missing tools:" >&2
+		printf '       %s\n' "${absent[@]}" >&2
 		exit 1
 	fi
-	for p in "$@"; do
-		dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null |
-			grep -q 'install ok installed' || missing+=("$p")
+
+	for need in "$@"; do
+		pkg=${need%%:*}
+		dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null |
+			grep -q 'install ok installed' || missing+=("$pkg")
 	done
 	[ ${#missing[@]} -eq 0 ] && return 0
 
+	if ! command -v apt-get >/dev/null 2>&1; then
+		echo "error: missing Debian packages, and no apt-get to install them: ${missing[*]}" >&2
+		echo "       install them, or set LIBKERN_NO_INSTALL=1 to use tools found on PATH" >&2
+		exit 1
+	fi
 	if [ "$(id -u)" -ne 0 ]; then
 		if command -v sudo >/dev/null 2>&1; then
 			sudo=sudo
@@ -24,19 +46,27 @@ need_packages() {
 		fi
 	fi
 	echo "== installing ${missing[*]}"
-	$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-		$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-			--no-install-recommends "${missing[@]}" || {
+	# Wait for another apt or dpkg run to let go of the lock, up to 5 minutes.
+	local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -qq
+		-o DPkg::Lock::Timeout=300)
+	$sudo "${apt[@]}" update &&
+		$sudo "${apt[@]}" install -y --no-install-recommends "${missing[@]}" || {
 		echo "error: could not install: ${missing[*]}" >&2
 		exit 1
 	}
 }
 
-# The packages to build and check the ppc32 unit and run it under emulation.
-BUILD_PACKAGES="cmake ninja-build make gcc g++ googletest
-	g++-powerpc-linux-gnu binutils-powerpc-linux-gnu qemu-user-static"
+# To build and check the ppc32 unit and run it under emulation.
+BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++
+	googletest:/usr/src/googletest
+	g++-powerpc-linux-gnu:powerpc-linux-gnu-g++
+	binutils-powerpc-linux-gnu:powerpc-linux-gnu-objcopy
+	qemu-user-static:qemu-ppc-static"
 
 # And to run every test: the sanitizer, fuzzer and coverage builds (clang),
-# the host benchmark's library, the style and manual-page checks.
-TEST_PACKAGES="clang libclang-rt-14-dev llvm libbenchmark-dev
-	clang-format clang-tidy mandoc"
+# the host benchmark's library, the style and manual-page checks, the
+# pkg-config consumer.
+TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux
+	llvm:llvm-profdata libbenchmark-dev:/usr/include/benchmark/benchmark.h
+	clang-format:clang-format clang-tidy:clang-tidy mandoc:mandoc
+	pkg-config:pkg-config"

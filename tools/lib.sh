@@ -1,4 +1,5 @@
 # lib.sh - shell helpers shared by the tools (sourced)
+# SPDX-License-Identifier: MIT
 
 # tree_files [PATTERN...]: the tree's files, relative to the source root
 # (tracked and untracked but not ignored; without git, all but build/),
@@ -32,8 +33,9 @@ copy_tree() {
 
 # code_bytes OBJDUMP FILE: the bytes of all code sections of FILE.
 code_bytes() {
-	local total=0 size
-	for size in $("$1" -h "$2" | awk '/^ *[0-9]+ / { size = $3 } /CODE/ { print size }'); do
+	local out total=0 size
+	out=$("$1" -h "$2") || return 1
+	for size in $(printf '%s\n' "$out" | awk '/^ *[0-9]+ / { size = $3 } /CODE/ { print size }'); do
 		total=$((total + 16#$size))
 	done
 	echo $total

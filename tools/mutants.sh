@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # mutants.sh - break the routine on purpose, one way at a time, and show which tests catch each break
+# SPDX-License-Identifier: MIT
 #
 # mutants.sh [PRESET...]   (default: host ppc32 asan tsan fuzz)
 #

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # count.sh - count exactly the instructions zenkns_strsep executes on ppc32, per workload, and fit its costs
+# SPDX-License-Identifier: MIT
 #
 # count.sh --program WORKLOADS --archive LIBKERN.A [--nm NM] [--objdump OBJDUMP]
 #          [--qemu QEMU] [--check CALL BYTE COMPARISON CODE]

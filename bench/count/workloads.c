@@ -1,4 +1,5 @@
 /* workloads.c - one workload through zenkns_strsep, and its contract cost */
+/* SPDX-License-Identifier: MIT */
 
 /*
  * workloads NAME: tokenizes the workload's string to the end, calling

@@ -1,4 +1,5 @@
 // strsep_bench.cpp - the unit against the usual splitters, in ns per token
+// SPDX-License-Identifier: MIT
 
 // Four ways to split a string in place, the same contract for each:
 //   unit     zenkns_strsep from libkern.a (two nested byte loops)

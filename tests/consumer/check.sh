@@ -1,28 +1,67 @@
 #!/usr/bin/env bash
-# check.sh - install a build tree into a temporary prefix, then build and run the consumer project against it
+# check.sh - install a build tree, then build and run consumers of it: a CMake package user, a pkg-config Makefile, a superproject, and one for the wrong processor
+# SPDX-License-Identifier: MIT
 #
-# check.sh BUILD-DIR [TOOLCHAIN-FILE]
+# check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]
+#
+# TOOLCHAIN is the toolchain file BUILD-DIR was configured with, OTHER-
+# TOOLCHAIN one for another processor ("-" for none, i.e. the host); CC is
+# the C compiler of BUILD-DIR, and EMULATOR with its arguments what runs
+# its programs (none on the host).
 
 set -euo pipefail
-build=${1:?usage: check.sh BUILD-DIR [TOOLCHAIN-FILE]}
-toolchain=${2:-}
+[ $# -ge 4 ] || { echo "usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]" >&2; exit 2; }
+build=$1 toolchain=$2 other=$3 cc=$4
+shift 4
+emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
 
-cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+toolchain_arg() { [ "$1" = - ] || printf '%s\n' "-DCMAKE_TOOLCHAIN_FILE=$1"; }
+run() { "${emulator[@]}" "$@"; }
+fail() { echo "FAIL  $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "== installed tree"
-(cd "$tmp/prefix" && find . -type f | sort)
+(cd "$prefix" && find . \( -type f -o -type l \) | sort)
 for f in lib/libkern.a include/libkern.h lib/cmake/libkern/libkernConfig.cmake \
-	lib/cmake/libkern/libkernConfigVersion.cmake share/man/man9/strsep.9; do
-	[ -f "$tmp/prefix/$f" ] || { echo "FAIL  missing $f"; exit 1; }
+	lib/cmake/libkern/libkernConfigVersion.cmake \
+	lib/cmake/libkern/libkernTarget.cmake lib/pkgconfig/libkern.pc \
+	share/man/man9/strsep.9 share/man/man9/zenkns_strsep.9; do
+	[ -e "$prefix/$f" ] || fail "missing $f"
 done
+[ "$(readlink "$prefix/share/man/man9/zenkns_strsep.9")" = strsep.9 ] ||
+	fail "share/man/man9/zenkns_strsep.9 is no link to strsep.9"
 
 # A cross build searches packages only below its root path, so the package
 # is named by its directory.
-echo "== consumer"
-cmake -S "$here" -B "$tmp/consumer" -G Ninja \
-	${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
-	-Dlibkern_DIR="$tmp/prefix/lib/cmake/libkern" >/dev/null
+echo "== CMake package"
+mapfile -t tc < <(toolchain_arg "$toolchain")
+cmake -S "$here" -B "$tmp/consumer" -G Ninja "${tc[@]}" \
+	-Dlibkern_DIR="$prefix/lib/cmake/libkern" >/dev/null
 cmake --build "$tmp/consumer" >/dev/null
-(cd "$tmp/consumer" && ctest --output-on-failure -V | grep -E '^[0-9]+: |tests passed')
+run "$tmp/consumer/consumer"
+
+echo "== pkg-config and make"
+PKG_CONFIG_PATH=$prefix/lib/pkgconfig make -s -C "$here" -f Makefile \
+	CC="$cc" OUT="$tmp"
+run "$tmp/consumer-make"
+
+echo "== add_subdirectory"
+cmake -S "$source_dir/tests/superproject" -B "$tmp/super" -G Ninja "${tc[@]}" \
+	-DLIBKERN_SOURCE_DIR="$source_dir" >/dev/null
+cmake --build "$tmp/super" >/dev/null
+run "$tmp/super/consumer"
+
+echo "== a build for another processor"
+mapfile -t tc < <(toolchain_arg "$other")
+if cmake -S "$here" -B "$tmp/other" -G Ninja "${tc[@]}" \
+	-Dlibkern_DIR="$prefix/lib/cmake/libkern" >"$tmp/other.log" 2>&1; then
+	fail "find_package accepted a libkern built for another processor"
+fi
+grep -q 'is built for' "$tmp/other.log" ||
+	{ cat "$tmp/other.log"; fail "refused without the package's own message"; }
+tr -s ' \n' ' ' <"$tmp/other.log" | grep -o 'the libkern in [^;]*' | sed 's/^/ok    refused: /; s/ in [^ ]* is built/ is built/'

@@ -1,4 +1,5 @@
 /* consumer.c - mount options split by an installed libkern */
+/* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>
 
@@ -35,7 +36,7 @@ main(void)
 	if (zenkns_strsep(NULL, ",") != NULL || reports != 1)
 		bad = 1;
 
-	printf("%s: %zu options from the installed libkern\n",
-	       bad ? "FAIL" : "ok", n);
+	printf("%s: %zu options split through libkern\n", bad ? "FAIL" : "ok",
+	       n);
 	return bad;
 }

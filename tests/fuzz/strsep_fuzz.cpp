@@ -1,4 +1,5 @@
 // strsep_fuzz.cpp - libFuzzer target: any string, any list, against the model
+// SPDX-License-Identifier: MIT
 
 // The input's first byte is the list's length; that many bytes follow as
 // the list, the rest is the string.  Each ends at its first 0 byte, as a C

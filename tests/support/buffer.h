@@ -1,4 +1,5 @@
 // buffer.h - test inputs in exact-size heap buffers, with a watched tail
+// SPDX-License-Identifier: MIT
 
 #ifndef BUFFER_H
 #define BUFFER_H

@@ -1,4 +1,5 @@
 // kern_assert_recorder.cpp - the recording zenkns_kern_assert of the tests
+// SPDX-License-Identifier: MIT
 
 #include "kern_assert_recorder.h"
 

@@ -1,4 +1,5 @@
 // kern_assert_recorder.h - a kern_assert stand-in that records each report
+// SPDX-License-Identifier: MIT
 
 #ifndef KERN_ASSERT_RECORDER_H
 #define KERN_ASSERT_RECORDER_H

@@ -1,4 +1,5 @@
 // model.h - what tokenizing to the end must do, from the contract alone
+// SPDX-License-Identifier: MIT
 
 #ifndef MODEL_H
 #define MODEL_H

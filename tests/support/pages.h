@@ -1,4 +1,5 @@
 // pages.h - memory placed against inaccessible pages
+// SPDX-License-Identifier: MIT
 
 #ifndef PAGES_H
 #define PAGES_H

@@ -1,5 +1,5 @@
-// replay.h - tokenize to the end with zenkns_strsep, each call against the
-// model
+// replay.h - tokenize to the end with zenkns_strsep, each call against a model
+// SPDX-License-Identifier: MIT
 
 #ifndef REPLAY_H
 #define REPLAY_H

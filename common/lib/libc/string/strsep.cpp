@@ -1,75 +1,75 @@
 /* strsep.cpp - the token separator: take a writable string apart in place */
+/* SPDX-License-Identifier: MIT */
 
 /*
- * strsep(stringp, delim) hands out the tokens of a writable NUL-terminated
- * byte string, one per call.  *stringp is the caller's cursor: it points at
- * the first byte not yet handed out, or is null once the string is used up.
- * delim lists the delimiter bytes, ended by its 0 byte; their order and any
- * repetition make no difference, and every call reads the list afresh, so
- * it may change from one call to the next.
+ * Copyright (c) 2026 The libkern authors
  *
- * A call returns the cursor's value on entry.  The token runs from there up
- * to the first byte that occurs in delim; that byte is overwritten with 0
- * and the cursor moved just past it.  When the token runs to the end of the
- * string instead, the cursor becomes null and nothing is written.  Once the
- * cursor is null, every call returns null and writes nothing.  The cursor
- * is read once and written at most once, after the string.
+ * Permission is hereby granted, free of charge, to any person obtaining a
+ * copy of this software and associated documentation files (the
+ * "Software"), to deal in the Software without restriction, including
+ * without limitation the rights to use, copy, modify, merge, publish,
+ * distribute, sublicense, and/or sell copies of the Software, and to permit
+ * persons to whom the Software is furnished to do so, subject to the
+ * following conditions:
  *
- * Every delimiter ends a token: a run of them gives empty tokens, and so
- * does one at either end of the string.  With the list "," the string
- * "a,b,,c" yields "a", "b", "", "c" and then null, and leaves the bytes
- * a 0 b 0 0 c 0 behind.  "a," yields "a" with the cursor on the terminator,
- * then "" with the cursor null.  An empty string yields one empty token; an
- * empty list yields the whole string.  The terminator is never written.
+ * The above copyright notice and this permission notice shall be included
+ * in all copies or substantial portions of the Software.
  *
- *	char *cur = buf, *tok;
+ * THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS
+ * OR IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF
+ * MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN
+ * NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM,
+ * DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR
+ * OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE
+ * USE OR OTHER DEALINGS IN THE SOFTWARE.
+ */
+
+/*
+ * What the routine does is in strsep(9).  Notes on how:
  *
- *	while ((tok = strsep(&cur, " =")) != NULL)
- *		use(tok);
+ * Bytes are compared as unsigned char widened to int, the string's and the
+ * list's alike, so any value from 1 to 255 is a delimiter whatever the
+ * signedness of plain char on the target.
  *
- * A caller may stop at any point: the bytes not yet handed out then start at
- * the cursor, unchanged.  Which delimiter ended a token is not reported; its
- * byte reads 0 afterwards.
+ * Each string byte is tested against the list from its start, equality
+ * first: the string's terminator then matches the list's own 0, which ends
+ * the last token without a test of its own.
  *
- * Bytes are compared as unsigned char widened to int, so any value from 1
- * to 255 can serve as a delimiter, whatever the signedness of plain char.
- * Each string byte is tested against the list from its start, the equality
- * test first: the string's terminator then matches the list's own, which
- * ends the last token without a test of its own.
+ * No membership table: kernel lists are a few bytes long, and a table would
+ * cost a stack buffer and its set-up on every call, where the two loops
+ * keep the routine a leaf with no stack frame.
  *
- * The search is two plain loops, with no table and nothing precomputed.
- * Kernel delimiter lists are a few bytes long; a membership table would
- * cost a stack buffer and its set-up on every call, where the loops keep the
- * routine a small leaf.  A call makes at most (token length + 1) x (list
- * length + 1) byte comparisons.
+ * The reports are cold and out of line, reached by a tail branch only when
+ * an argument is null: they are the only calls the routine makes, so a
+ * successful call needs no frame, no saved registers and none of the
+ * message texts.  Should kern_assert return, the caller gets null and
+ * nothing is read or written through either argument.
  *
- * The routine allocates nothing, takes no lock and keeps nothing between
- * calls but the cursor, so calls on different cursors may run at once.  One
- * cursor and its string must not be used by two threads at the same time.
+ * The scan keeps s one past the byte under test, as c = *s++ leaves it: at
+ * a delimiter the byte to overwrite is s[-1], and s is already the value
+ * the cursor takes.
  *
- * A null stringp or delim is misuse.  It is checked before anything is read
- * through either argument and reported through kern_assert with the text of
- * the failed check, this file's path as the build names it and the check's
- * line, so that for a null delim the kernel prints
+ * Nothing is static and nothing is kept between calls: calls on different
+ * cursors may run at once.
  *
- *	kernel assertion "delim != ((void *)0)" failed:
- *	file "common/lib/libc/string/strsep.cpp", line ...
+ * The cursor is read once, into s, and written once, after the 0 has gone
+ * into the string; a null cursor returns before anything is written.
  *
- * When both are null, both are reported, stringp first.
+ * The kernel build compiles this file freestanding and position-independent
+ * under the plain names; the prefix step then renames the object's symbols
+ * to zenkns_strsep and zenkns_kern_assert, and the debug records keep the
+ * names used here.
  *
- * This file is shared with the user-space C library.  The kernel build
- * compiles it freestanding and position-independent, exports the routine
- * as zenkns_strsep and references the reporter as zenkns_kern_assert.
+ * The line of each check is part of the report the kernel prints: stringp
+ * is checked on line 76 and delim on 77, and the tests hold them there.
+ * Keep the lines above them as many as they are.
  */
 
 #include <libkern.h>
 
-/*
- * Report null arguments.  Kept out of line and cold: the two reports are the
- * only calls the routine makes, so a successful call needs no stack frame
- * and none of the message texts.  Should kern_assert return, the caller
- * gets null and nothing is read or written through either argument.
- */
+#include <kassert.h>
+
+/* The cold path: report null arguments, stringp's first. */
 [[gnu::cold, gnu::noinline]] static char *
 nullarg(char **stringp, const char *delim)
 {

@@ -1,4 +1,5 @@
 /* strsep_caller.c - C code calling zenkns_strsep through libkern.h */
+/* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>
 

@@ -1,4 +1,5 @@
 // strsep_concurrency_test.cpp - many threads, one shared delimiter list
+// SPDX-License-Identifier: MIT
 
 #include <libkern.h>
 

@@ -1,4 +1,5 @@
 // strsep_exhaustive_test.cpp - every short string and list, against the model
+// SPDX-License-Identifier: MIT
 
 // Strings of length 0 to 6 and delimiter lists of length 0 to 3, every one
 // over an alphabet of a delimiter candidate, a plain byte, 0x80, 0xFF and

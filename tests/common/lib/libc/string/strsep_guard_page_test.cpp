@@ -1,4 +1,5 @@
 // strsep_guard_page_test.cpp - string and list against inaccessible pages
+// SPDX-License-Identifier: MIT
 
 #include <libkern.h>
 

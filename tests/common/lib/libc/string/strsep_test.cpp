@@ -1,4 +1,5 @@
 // strsep_test.cpp - tests of zenkns_strsep as the archive exports it
+// SPDX-License-Identifier: MIT
 
 #include <libkern.h>
 

@@ -1,0 +1,28 @@
+/* libkern_h_test.c - libkern.h among a kernel's own KASSERT and NULL, in C */
+/* SPDX-License-Identifier: MIT */
+
+#define KASSERT(e) ((void)sizeof(e))
+
+#include <libkern.h>
+
+/* A kernel header that defines NULL its own way, after libkern.h. */
+#define NULL ((void *)0L)
+
+static int reports;
+
+void
+zenkns_kern_assert(const char *fmt, ...)
+{
+	(void)fmt;
+	reports++;
+}
+
+int
+main(void)
+{
+	char buf[] = "a b", *cur = buf, *tok = NULL;
+
+	KASSERT(cur != NULL);
+	tok = zenkns_strsep(&cur, " ");
+	return !(tok == buf && cur == buf + 2 && reports == 0);
+}
