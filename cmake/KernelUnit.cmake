@@ -67,13 +67,26 @@ function(kernel_unit_options target)
 		# Keep loops from being turned into memset/memcpy calls.  No
 		# padding before loops and branch targets: it sits behind
 		# unconditional branches, is never executed, and only adds bytes.
+		# And three passes that cost the ppc32 routine an instruction
+		# per call each (the count tool shows it):
+		#   -fno-gcse       hoists a pointer adjustment onto every call;
+		#   -fno-tree-sink  moves the terminator's cursor store away
+		#                   from the byte already known to be 0;
+		#   -fno-sched-spec lifts the end-of-list compare above the
+		#                   equality branch.
 		target_compile_options(${target} PRIVATE
 			-fno-tree-loop-distribute-patterns
-			-falign-loops=1 -falign-jumps=1 -falign-labels=1)
+			-falign-loops=1 -falign-jumps=1 -falign-labels=1
+			-fno-gcse -fno-tree-sink -fno-sched-spec)
 	endif()
 	if(KERNEL_UNIT_TARGET STREQUAL "ppc32")
 		target_compile_options(${target} PRIVATE
 			-msoft-float -mno-altivec)
+		if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+			# GCC's default: an object marked for the old BSS PLT
+			# would make every program linked with it RWX.
+			target_compile_options(${target} PRIVATE -msecure-plt)
+		endif()
 	endif()
 	target_compile_options(${target} PRIVATE
 		${LIBKERN_INSTRUMENT} ${LIBKERN_TARGET_FLAGS})

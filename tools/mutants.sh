@@ -23,10 +23,10 @@ cp "$unit" "$tmp/strsep.orig"
 
 # name|what it breaks|sed script applied to the routine
 mutants=(
-	'write-off-by-one|zeroes the byte after the delimiter|s/s\[-1\] = 0;/s[0] = 0;/'
-	'sign-extends-c|compares the string byte as plain char, the list byte as unsigned|s/c = static_cast<unsigned char>(\*s++);/c = *s++;/'
+	'write-off-by-one|zeroes the byte after the delimiter|s/\*s++ = 0;/s[1] = 0;\n\t\t\t\ts++;/'
+	'sign-extends-c|compares the string byte as plain char, the list byte as unsigned|s/c = static_cast<unsigned char>(\*\(++\)\{0,1\}s);/c = *\1s;/'
 	'end-test-first|tests for the end of the list before equality: reads past the string|s/^\t\t\tif (sc == c) {/\t\t\tif (sc == 0)\n\t\t\t\tbreak;\n\t\t\tif (sc == c) {/'
-	'list-overread|reads one byte past the list before stopping|s/} while (sc != 0);/} while (sc != 0 || *spanp != 0);/'
+	'list-overread|reads one byte past the list before stopping|s/} while (likely(sc != 0));/} while (likely(sc != 0 || *spanp != 0));/'
 	'shared-state|keeps the last cursor in a variable of its own|s/^extern "C" char \*$/char *last_cursor;\n\nextern "C" char */; s/\*stringp = s;/*stringp = last_cursor = s;/'
 )
 

@@ -14,7 +14,7 @@ current=
 trap 'if [ $? -ne 0 ] && [ -n "$current" ]; then
 	echo "== FAILED in $current; passed before it: ${passed[*]:-none}" >&2; fi' EXIT
 
-for preset in ppc32 ppc32-e500mc host asan tsan fuzz; do
+for preset in ppc32 ppc32-e500mc ppc32-clang host asan tsan fuzz; do
 	current=$preset
 	echo "== preset $preset"
 	cmake --preset "$preset" >/dev/null

@@ -45,9 +45,9 @@
  * message texts.  Should kern_assert return, the caller gets null and
  * nothing is read or written through either argument.
  *
- * The scan keeps s one past the byte under test, as c = *s++ leaves it: at
- * a delimiter the byte to overwrite is s[-1], and s is already the value
- * the cursor takes.
+ * The scan keeps s on the byte under test, not one past it: loaded with a
+ * pre-increment, the next byte costs one instruction on ppc32.  The two
+ * exits are apart: at the terminator only the cursor is written.
  *
  * Nothing is static and nothing is kept between calls: calls on different
  * cursors may run at once.
@@ -78,6 +78,13 @@ nullarg(char **stringp, const char *delim)
 	return nullptr;
 }
 
+/* The inner loop mostly goes on; telling the compiler keeps it tight. */
+static inline bool
+likely(bool x)
+{
+	return __builtin_expect(static_cast<long>(x), 1L) != 0;
+}
+
 extern "C" char *
 strsep(char **stringp, const char *delim)
 {
@@ -92,19 +99,22 @@ strsep(char **stringp, const char *delim)
 
 	if ((s = *stringp) == nullptr)
 		return nullptr;
-	for (tok = s;;) {
-		c = static_cast<unsigned char>(*s++);
+	tok = s;
+	c = static_cast<unsigned char>(*s);
+	for (;;) {
 		spanp = delim;
 		do {
 			sc = static_cast<unsigned char>(*spanp++);
 			if (sc == c) {
-				if (c == 0)
-					s = nullptr;
-				else
-					s[-1] = 0;
+				if (c == 0) {
+					*stringp = nullptr;
+					return tok;
+				}
+				*s++ = 0;
 				*stringp = s;
 				return tok;
 			}
-		} while (sc != 0);
+		} while (likely(sc != 0));
+		c = static_cast<unsigned char>(*++s);
 	}
 }

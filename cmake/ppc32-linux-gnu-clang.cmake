@@ -1,0 +1,21 @@
+# ppc32-linux-gnu-clang.cmake - toolchain: the ppc32 target of ppc32-linux-gnu.cmake, compiled by clang
+# SPDX-License-Identifier: MIT
+
+include(${CMAKE_CURRENT_LIST_DIR}/ppc32-linux-gnu.cmake)
+
+# clang finds Debian's powerpc-linux-gnu headers, libraries and binutils
+# itself.  -msecure-plt: GCC's default on Debian; without it clang's
+# programs get a writable, executable PLT.
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_C_COMPILER_TARGET powerpc-linux-gnu)
+set(CMAKE_CXX_COMPILER_TARGET powerpc-linux-gnu)
+set(CMAKE_C_FLAGS_INIT -msecure-plt)
+set(CMAKE_CXX_FLAGS_INIT -msecure-plt)
+
+# The unit is prefixed, checked and counted with the same binutils as
+# GCC's build: the checks read GNU readelf's output.
+foreach(tool AR NM OBJCOPY OBJDUMP READELF RANLIB)
+	string(TOLOWER ${tool} name)
+	set(CMAKE_${tool} /usr/bin/powerpc-linux-gnu-${name} CACHE FILEPATH "")
+endforeach()
