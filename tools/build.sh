@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# build.sh - build the ppc32 kernel unit, check it, and run the tokenize demo on the emulated target
+# build.sh - build the ppc32 kernel unit (checked as it is archived), then boot it in the bare-metal kernel under qemu-system-ppc
 # SPDX-License-Identifier: MIT
 
 set -euo pipefail
@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 need_packages $BUILD_PACKAGES
 
 cmake --preset ppc32 >/dev/null
-cmake --build --preset ppc32 --target kern_archive tokenize
+cmake --build --preset ppc32 --target kern_archive kernel-bamboo kernel-ppce500 tokenize >/dev/null
 
-echo "== the unit: build/ppc32/kernel-lib/libkern.a"
+echo "== the unit: build/ppc32/kernel-lib/libkern.a (the build checks it too)"
 ctest --preset ppc32 -R '^unit_check$' -V |
 	sed -n 's/^[0-9]*: \(ok\|FAIL\|info\|==\) /\1 /p'
 
-echo "== the demo, on ppc32 under qemu-ppc-static"
-qemu-ppc-static build/ppc32/demo/tokenize -n
+echo "== the kernel, on bamboo (PPC440EP) under qemu-system-ppc, no OS beneath"
+bash kernel/boot.sh bamboo build/ppc32/kernel/kernel-bamboo.elf \
+	'root=/dev/sd0a console=ttyS0,115200 rw init=/sbin/init  quiet= -s'

@@ -56,12 +56,14 @@ need_packages() {
 	}
 }
 
-# To build and check the ppc32 unit and run it under emulation.
+# To build and check the ppc32 unit and run it under emulation, in user
+# mode and in the bare-metal kernel.
 BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++
 	googletest:/usr/src/googletest
 	g++-powerpc-linux-gnu:powerpc-linux-gnu-g++
 	binutils-powerpc-linux-gnu:powerpc-linux-gnu-objcopy
-	qemu-user-static:qemu-ppc-static"
+	qemu-user-static:qemu-ppc-static
+	qemu-system-ppc:qemu-system-ppc"
 
 # And to run every test: the sanitizer, fuzzer and coverage builds (clang),
 # the host benchmark's library, the style and manual-page checks, the

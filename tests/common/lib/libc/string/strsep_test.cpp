@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "buffer.h"
+#include "cases.h"
 #include "kern_assert_recorder.h"
 #include "model.h"
 #include "pages.h"
@@ -36,88 +39,19 @@ quote(const std::string &b)
 	return q + "\"";
 }
 
-// One call: where the token starts and where the cursor is afterwards, as
-// offsets into the buffer (kNull for null).
-struct Step {
-	int token;
-	int cursor;
-};
+} // namespace
 
-struct Case {
-	const char *name;
-	std::string str;   // the string, without its terminator
-	std::string delim; // the list, without its terminator
-	std::vector<Step> steps;
-	std::string after; // the string and its terminator, after the last step
-};
+// The table's rows, as GoogleTest prints them when one fails: found by
+// argument-dependent lookup, so beside strsep_case.
+void
+PrintTo(const strsep_case &t, std::ostream *os)
+{
+	*os << t.name << ": " << quote(t.str) << " with " << quote(t.delim);
+}
 
-const Case kCases[] = {
-	{"CommasGiveAnEmptyTokenBetweenTwo",
-         "a,b,,c",
-         ",",
-         {{0, 2}, {2, 4}, {4, 5}, {5, kNull}, {kNull, kNull}},
-         "a\0b\0\0c\0"s},
-	{"EmptyStringGivesOneEmptyToken",
-         "",
-         ",",
-         {{0, kNull}, {kNull, kNull}},
-         "\0"s},
-	{"EmptyListGivesTheWholeString",
-         "a,b c",
-         "",
-         {{0, kNull}, {kNull, kNull}},
-         "a,b c\0"s},
-	{"LeadingDelimiterGivesEmptyFirstToken",
-         ",a",
-         ",",
-         {{0, 1}, {1, kNull}, {kNull, kNull}},
-         "\0a\0"s},
-	{"TrailingDelimiterLeavesCursorOnTerminator",
-         "a,",
-         ",",
-         {{0, 2}, {2, kNull}, {kNull, kNull}},
-         "a\0\0"s},
-	{"RunsAreNotMergedNorSkipped",
-         "  x y",
-         " ",
-         {{0, 1}, {1, 2}, {2, 4}, {4, kNull}, {kNull, kNull}},
-         "\0\0x\0y\0"s},
-	{"OnlyDelimiters",
-         ",,,",
-         ",",
-         {{0, 1}, {1, 2}, {2, 3}, {3, kNull}, {kNull, kNull}},
-         "\0\0\0\0"s},
-	{"AnyByteOfTheListEndsAToken",
-         "key=val;x",
-         "=;",
-         {{0, 4}, {4, 8}, {8, kNull}, {kNull, kNull}},
-         "key\0val\0x\0"s},
-	{"OrderAndRepeatsOfTheListDoNotMatter",
-         "a=b;c",
-         ";=;;=",
-         {{0, 2}, {2, 4}, {4, kNull}, {kNull, kNull}},
-         "a\0b\0c\0"s},
-	{"NoDelimiterInTheString",
-         "abc",
-         ",;",
-         {{0, kNull}, {kNull, kNull}},
-         "abc\0"s},
-	{"HighBytesMatchByValue",
-         "\xFF"
-         "A\x80"
-         "B",
-         "\x80",
-         {{0, 3}, {3, kNull}, {kNull, kNull}},
-         "\xFF"
-         "A\0B\0"s},
-	{"HighAndLowDelimiters",
-         "\x01x\xFFy\x80",
-         "\x80\xFF\x01",
-         {{0, 1}, {1, 3}, {3, 5}, {5, kNull}, {kNull, kNull}},
-         "\0x\0y\0\0"s},
-};
+namespace {
 
-class Tokenize : public testing::TestWithParam<Case> {
+class Tokenize : public testing::TestWithParam<strsep_case> {
 protected:
 	void SetUp() override
 	{
@@ -126,28 +60,44 @@ protected:
 };
 
 // Every call's token and cursor, then every byte of the buffer, the bytes
-// after the terminator included.
+// after the terminator included, all derived from the row's tokens: each
+// starts one byte after the previous one's end, the cursor moves to the
+// next one's start (null after the last), and the byte after each token
+// but the last reads 0.
 TEST_P(Tokenize, TokensCursorAndBuffer)
 {
-	const Case &t = GetParam();
+	const strsep_case &t = GetParam();
 	Buffer buf(t.str);
 	List delim(t.delim);
+	std::string want = std::string(t.str) + '\0';
 	char *cur = buf.data();
+	int at = 0;
 
-	for (size_t i = 0; i < t.steps.size(); i++) {
+	for (size_t k = 0; t.tokens[k] != nullptr; k++) {
+		int len = static_cast<int>(std::strlen(t.tokens[k]));
+		bool last = t.tokens[k + 1] == nullptr;
+		int next = last ? kNull : at + len + 1;
+		if (!last)
+			want[static_cast<size_t>(at + len)] = '\0';
+
 		char *tok = zenkns_strsep(&cur, delim.c_str());
-		EXPECT_EQ(model::offset(buf.data(), tok), t.steps[i].token)
-			<< "call " << i << " token";
-		EXPECT_EQ(model::offset(buf.data(), cur), t.steps[i].cursor)
-			<< "call " << i << " cursor";
+		ASSERT_EQ(model::offset(buf.data(), tok), at)
+			<< "call " << k << " token, want "
+			<< quote(t.tokens[k]);
+		ASSERT_EQ(model::offset(buf.data(), cur), next)
+			<< "call " << k << " cursor";
+		at = next;
 	}
-	EXPECT_EQ(quote(buf.bytes()), quote(t.after));
+	EXPECT_EQ(zenkns_strsep(&cur, delim.c_str()), nullptr)
+		<< "the call after the last token";
+	EXPECT_EQ(cur, nullptr);
+	EXPECT_EQ(quote(buf.bytes()), quote(want));
 	EXPECT_TRUE(buf.tail_intact());
 	EXPECT_TRUE(reports().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Tokenize, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case> &i) {
+INSTANTIATE_TEST_SUITE_P(Cases, Tokenize, testing::ValuesIn(strsep_cases),
+                         [](const testing::TestParamInfo<strsep_case> &i) {
 				 return std::string(i.param.name);
 			 });
 

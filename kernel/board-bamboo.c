@@ -1,0 +1,85 @@
+/* board-bamboo.c - QEMU's bamboo board (PPC440EP): all of memory mapped one to
+ * one on entry */
+/* SPDX-License-Identifier: MIT */
+
+#include "board.h"
+
+#define UART0            0xef600300u
+#define PCI_CFGADDR      0xeec00000u /* little-endian registers */
+#define PCI_CFGDATA      0xeec00004u
+#define SPR_DBCR0        308
+#define DBCR0_RST_SYSTEM 0x30000000u
+
+const char board_name[] = "bamboo (PPC440EP)";
+
+/*
+ * QEMU enters with two TLB entries of 2 GiB each.  The lower one becomes
+ * 256 MiB (RAM and this image lie in it), so that the addresses above it
+ * up to 2 GiB fault: the guard.  The devices stay in the upper one.
+ */
+void
+board_early(void)
+{
+	unsigned entry = 0;
+
+	__asm__ volatile(".machine push\n\t.machine \"440\"\n\t"
+	                 "tlbwe %0, %2, 0\n\t"
+	                 "tlbwe %1, %2, 2\n\t"
+	                 "isync\n\t.machine pop"
+	                 :
+	                 : "r"(0x00000290u), /* EPN 0, valid, 256 MiB */
+	                   "r"(0x0000003fu), /* read, write, execute */
+	                   "r"(entry)
+	                 : "memory");
+}
+
+volatile uint8_t *
+board_uart(void)
+{
+	return (volatile uint8_t *)UART0;
+}
+
+static void
+select(unsigned dev, unsigned reg)
+{
+	mmio_write32(PCI_CFGADDR, bswap32(0x80000000u | dev << 11 | reg));
+}
+
+uint32_t
+board_pci_read(unsigned dev, unsigned reg)
+{
+	select(dev, reg);
+	return bswap32(*(volatile uint32_t *)PCI_CFGDATA);
+}
+
+void
+board_pci_write(unsigned dev, unsigned reg, uint32_t val)
+{
+	select(dev, reg);
+	mmio_write32(PCI_CFGDATA, bswap32(val));
+}
+
+/* The host bridge maps PCI memory one to one; nothing lives here. */
+uint32_t
+board_pci_window(uintptr_t *cpu)
+{
+	*cpu = 0xd0000000u;
+	return 0xd0000000u;
+}
+
+/* A system reset, which -no-reboot turns into QEMU's exit. */
+void
+board_poweroff(void)
+{
+	__asm__ volatile("mtspr %0, %1" ::"i"(SPR_DBCR0),
+	                 "r"(DBCR0_RST_SYSTEM));
+	for (;;)
+		;
+}
+
+/* Unmapped since board_early(): a TLB miss. */
+uintptr_t
+board_guard(void)
+{
+	return 0x10000000u;
+}

@@ -1,0 +1,103 @@
+/* board-ppce500.c - QEMU's ppce500 board (e500v2): only the first 64 MiB mapped
+ * on entry, CCSR mapped here */
+/* SPDX-License-Identifier: MIT */
+
+#include "board.h"
+
+/*
+ * CCSR lies at physical 0xf_e000_0000.  One TLB1 entry of 4 MiB maps it,
+ * cache-inhibited and guarded, at 0xe0000000, together with the PCI
+ * window this file opens just above it.
+ */
+#define CCSR                0xe0000000u
+#define CCSR_PHYS_HIGH      0xfu
+#define CCSR_PHYS_LOW       0xe0000000u
+#define UART0               (CCSR + 0x4500u)
+#define GPIO_DIR            (CCSR + 0xff000u)
+#define GPIO_DAT            (CCSR + 0xff008u)
+#define PCI_CFGADDR         (CCSR + 0x8000u) /* big-endian */
+#define PCI_CFGDATA         (CCSR + 0x8004u) /* little-endian */
+#define PCI_POW1            (CCSR + 0x8c20u) /* outbound window 1 */
+#define PCI_WINDOW          (CCSR + 0x100000u)
+#define PCI_WINDOW_PHYS_LOW (CCSR_PHYS_LOW + 0x100000u)
+#define PCI_WINDOW_BUS      0xe0000000u
+
+#define SPR_MAS0 624
+#define SPR_MAS1 625
+#define SPR_MAS2 626
+#define SPR_MAS3 627
+#define SPR_MAS7 944
+
+const char board_name[] = "ppce500 (e500v2)";
+
+#define mtspr(n, v) __asm__ volatile("mtspr %0, %1" ::"i"(n), "r"(v))
+
+void
+board_early(void)
+{
+	mtspr(SPR_MAS0, 0x10010000u);           /* TLB1, entry 1 */
+	mtspr(SPR_MAS1, 0xc0000600u);           /* valid, protected, 4 MiB */
+	mtspr(SPR_MAS2, CCSR | 0xau);           /* inhibited, guarded */
+	mtspr(SPR_MAS3, CCSR_PHYS_LOW | 0x05u); /* supervisor read, write */
+	mtspr(SPR_MAS7, CCSR_PHYS_HIGH);
+	__asm__ volatile("isync; tlbwe; isync" ::: "memory");
+
+	/* PCI memory at bus address 0xe0000000, 4 KiB of it, seen at
+	 * PCI_WINDOW: translation address, its extension, base, then
+	 * attributes (enable, memory read and write, 2^(11+1) bytes). */
+	mmio_write32(PCI_POW1 + 0x00, PCI_WINDOW_BUS >> 12);
+	mmio_write32(PCI_POW1 + 0x04, 0);
+	mmio_write32(PCI_POW1 + 0x08,
+	             (CCSR_PHYS_HIGH << 20) | PCI_WINDOW_PHYS_LOW >> 12);
+	mmio_write32(PCI_POW1 + 0x10, 0x80044000u | 11);
+}
+
+volatile uint8_t *
+board_uart(void)
+{
+	return (volatile uint8_t *)UART0;
+}
+
+static void
+select(unsigned dev, unsigned reg)
+{
+	mmio_write32(PCI_CFGADDR, 0x80000000u | dev << 11 | reg);
+}
+
+uint32_t
+board_pci_read(unsigned dev, unsigned reg)
+{
+	select(dev, reg);
+	return bswap32(*(volatile uint32_t *)PCI_CFGDATA);
+}
+
+void
+board_pci_write(unsigned dev, unsigned reg, uint32_t val)
+{
+	select(dev, reg);
+	mmio_write32(PCI_CFGDATA, bswap32(val));
+}
+
+uint32_t
+board_pci_window(uintptr_t *cpu)
+{
+	*cpu = PCI_WINDOW;
+	return PCI_WINDOW_BUS;
+}
+
+/* GPIO pin 0 powers the machine off. */
+void
+board_poweroff(void)
+{
+	mmio_write32(GPIO_DIR, 0x80000000u);
+	mmio_write32(GPIO_DAT, 0x80000000u);
+	for (;;)
+		;
+}
+
+/* Beyond the first 64 MiB and CCSR nothing is mapped: a TLB miss. */
+uintptr_t
+board_guard(void)
+{
+	return 0x10000000u;
+}

@@ -1,0 +1,44 @@
+/* board.h - what the kernel needs of a board: a UART, a way to end, PCI config
+ * space, a guard address */
+/* SPDX-License-Identifier: MIT */
+
+#ifndef BOARD_H
+#define BOARD_H
+
+#include <stdint.h>
+
+/* The board's name, as the kernel prints it. */
+extern const char board_name[];
+
+/* Map what the board needs before the console works. */
+void board_early(void);
+
+/* The 16550's registers. */
+volatile uint8_t *board_uart(void);
+
+/* PCI configuration space of bus 0; and a free PCI memory address for a
+ * BAR, returned, with the address the processor reaches it at in *cpu. */
+uint32_t board_pci_read(unsigned dev, unsigned reg);
+void board_pci_write(unsigned dev, unsigned reg, uint32_t val);
+uint32_t board_pci_window(uintptr_t *cpu);
+
+/* Power off: QEMU then exits 0. */
+void board_poweroff(void) __attribute__((noreturn));
+
+/* An address whose every access faults. */
+uintptr_t board_guard(void);
+
+static inline void
+mmio_write32(uintptr_t addr, uint32_t val)
+{
+	*(volatile uint32_t *)addr = val;
+	__asm__ volatile("msync" ::: "memory");
+}
+
+static inline uint32_t
+bswap32(uint32_t v)
+{
+	return v >> 24 | (v >> 8 & 0xff00) | (v << 8 & 0xff0000) | v << 24;
+}
+
+#endif

@@ -1,0 +1,68 @@
+/* lib.c - the few memory routines GCC may call even in a freestanding build,
+ * and the kernel's own */
+/* SPDX-License-Identifier: MIT */
+
+#include "kernel.h"
+
+void *memcpy(void *d, const void *s, size_t n);
+void *memmove(void *d, const void *s, size_t n);
+void *memset(void *d, int c, size_t n);
+int memcmp(const void *a, const void *b, size_t n);
+
+void *
+memcpy(void *d, const void *s, size_t n)
+{
+	return memmove(d, s, n);
+}
+
+void *
+memmove(void *d, const void *s, size_t n)
+{
+	unsigned char *dp = d;
+	const unsigned char *sp = s;
+
+	if (dp < sp)
+		while (n-- > 0)
+			*dp++ = *sp++;
+	else
+		while (n-- > 0)
+			dp[n] = sp[n];
+	return d;
+}
+
+void *
+memset(void *d, int c, size_t n)
+{
+	unsigned char *dp = d;
+
+	while (n-- > 0)
+		*dp++ = (unsigned char)c;
+	return d;
+}
+
+int
+memcmp(const void *a, const void *b, size_t n)
+{
+	const unsigned char *ap = a, *bp = b;
+
+	for (; n > 0; n--, ap++, bp++)
+		if (*ap != *bp)
+			return *ap - *bp;
+	return 0;
+}
+
+int
+kmemcmp(const void *a, const void *b, size_t n)
+{
+	return memcmp(a, b, n);
+}
+
+size_t
+kstrlen(const char *s)
+{
+	size_t n = 0;
+
+	while (s[n] != '\0')
+		n++;
+	return n;
+}
