@@ -1,5 +1,4 @@
-/* board-bamboo.c - QEMU's bamboo board (PPC440EP): all of memory mapped one to
- * one on entry */
+/* board-bamboo.c - QEMU's bamboo board (PPC440EP) */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

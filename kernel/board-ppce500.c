@@ -1,5 +1,4 @@
-/* board-ppce500.c - QEMU's ppce500 board (e500v2): only the first 64 MiB mapped
- * on entry, CCSR mapped here */
+/* board-ppce500.c - QEMU's ppce500 board (e500v2), which maps CCSR itself */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

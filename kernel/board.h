@@ -1,5 +1,4 @@
-/* board.h - what the kernel needs of a board: a UART, a way to end, PCI config
- * space, a guard address */
+/* board.h - what the kernel needs of a board */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef BOARD_H

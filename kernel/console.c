@@ -1,5 +1,4 @@
-/* console.c - the kernel's console on a 16550, its formatter, and
- * zenkns_kern_assert */
+/* console.c - the console on a 16550, its formatter, zenkns_kern_assert */
 /* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>

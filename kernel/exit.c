@@ -1,5 +1,4 @@
-/* exit.c - ending the machine: power off for success, QEMU's PCI panic device
- * for failure */
+/* exit.c - ending the machine: power off, or QEMU's PCI panic device */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

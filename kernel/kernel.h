@@ -1,5 +1,4 @@
-/* kernel.h - the bare-metal kernel's own routines: console, formatter, exits,
- * memory */
+/* kernel.h - the bare-metal kernel's console, formatter, exits, memory */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef KERNEL_H

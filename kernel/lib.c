@@ -1,5 +1,4 @@
-/* lib.c - the few memory routines GCC may call even in a freestanding build,
- * and the kernel's own */
+/* lib.c - the memory routines GCC may call even when freestanding */
 /* SPDX-License-Identifier: MIT */
 
 #include "kernel.h"

@@ -1,5 +1,4 @@
-/* main.c - the kernel: split the boot command line with zenkns_strsep, run the
- * suite, end the machine */
+/* main.c - the kernel: split the command line, run the suite, power off */
 /* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>

@@ -1,5 +1,4 @@
-/* selftest.c - the suite's cases with no OS beneath: the table, a bounded sweep
- * against a model, the reports, .got2 */
+/* selftest.c - the suite's cases with no OS beneath */
 /* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>

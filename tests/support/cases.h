@@ -1,4 +1,4 @@
-/* cases.h - the contract's cases, one row each: for the GoogleTest suite and the bare-metal kernel */
+/* cases.h - the contract's cases, one row each, for the suite and the kernel */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef CASES_H
