@@ -1,23 +1,65 @@
 #!/usr/bin/env bash
-# report.sh - regenerate the figures of doc/performance.md: ppc32 counts, host timings, the plot
+# report.sh - regenerate doc/performance.md and its figures: ppc32 counts for both compilers, host timings, the plot
 # SPDX-License-Identifier: MIT
+
+#
+# report.sh [--page]   (--page: only rewrite doc/performance.md from the
+#                       figures already in doc/perf/)
 
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
+page_only=0
+case ${1-} in
+--page) page_only=1 ;;
+"") ;;
+*) echo "usage: report.sh [--page]" >&2; exit 2 ;;
+esac
+if [ $page_only -eq 0 ]; then
 # shellcheck disable=SC2086
-need_packages $BUILD_PACKAGES libbenchmark-dev gnuplot-nox
+need_packages $BUILD_PACKAGES clang:clang libbenchmark-dev:/usr/include/benchmark/benchmark.h \
+	gnuplot-nox:gnuplot util-linux:taskset
 
-cmake --preset ppc32 >/dev/null
-cmake --build --preset ppc32 --target count | grep -v '^\[' |
-	tee doc/perf/ppc32-counts.txt
+for p in ppc32 ppc32-clang; do
+	cmake --preset "$p" >/dev/null
+	cmake --build --preset "$p" --target count | grep -v '^\[' >"doc/perf/$p-counts.txt"
+done
+cat doc/perf/ppc32-counts.txt
 
 cmake --preset host >/dev/null
 cmake --build --preset host --target strsep_bench
+grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //' >doc/perf/host-cpu.txt
+cpu=$(cat doc/perf/host-cpu.txt)
 taskset -c 1 build/host/bench/strsep_bench --summary=doc/perf/host.tsv \
 	--benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-	--benchmark_context=cpu="$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')" |
-	tee doc/perf/host-bench.txt
+	--benchmark_context=cpu="$cpu" | tee doc/perf/host-bench.txt
 
 gnuplot -e "data='doc/perf/host.tsv'; out='doc/performance.png'" bench/plot.gp
-echo "== wrote doc/perf/ppc32-counts.txt doc/perf/host-bench.txt doc/perf/host.tsv doc/performance.png"
+fi
+cpu=$(cat doc/perf/host-cpu.txt)
+
+# The tables of the page, from the files just written.
+gcc=doc/perf/ppc32-counts.txt clang=doc/perf/ppc32-clang-counts.txt
+workloads=$(awk 'NR == FNR { if (FNR > 1 && NF == 5) c[$1] = $5; next }
+	FNR > 1 && NF == 5 { printf "| `%s` | %d | %d | %d | %d | %d |\n", $1, $2, $3, $4, $5, c[$1] }' "$clang" "$gcc")
+fit() { awk -v k="$1" 'index($0, k) == 1 { print $(NF - 1) }' "$2"; }
+fitrow() { printf '| %s | %s | %s |\n' "$1" "$(fit "$2" "$gcc")" "$(fit "$2" "$clang")"; }
+figures=$(
+	fitrow "per call (instructions)" "per call"
+	fitrow "per scanned byte" "per byte"
+	fitrow "per byte comparison" "per comparison"
+	fitrow "worst residual of the fit" "worst residual"
+	printf '| a call with a null cursor | %s | %s |\n' \
+		"$(awk '/^null cursor/ { print $3 }' "$gcc")" "$(awk '/^null cursor/ { print $3 }' "$clang")"
+	printf '| code, all text sections (bytes) | %s | %s |\n' \
+		"$(awk '/^code/ { print $2 }' "$gcc")" "$(awk '/^code/ { print $2 }' "$clang")")
+limits=$(sed -n 's/.*--check \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9]*\)).*/\1 per call, \2 per byte, \3 per comparison and \4 bytes of code/p' tests/CMakeLists.txt)
+host=$(awk '/^ns per token/ { on = 1; next } on && NF == 8 {
+	printf "| `%s` |", $1; for (i = 2; i <= 8; i++) printf " %s |", $i; printf "\n" }' doc/perf/host-bench.txt)
+
+awk -v w="$workloads" -v f="$figures" -v l="$limits" -v h="$host" -v c="$cpu" '
+	/^@WORKLOADS@$/ { print w; next }
+	/^@FIT@$/ { print f; next }
+	/^@HOST@$/ { print h; next }
+	{ gsub(/@LIMITS@/, l); gsub(/@CPU@/, c); print }' bench/performance.md.in >doc/performance.md
+echo "== wrote doc/performance.md, doc/perf/*, doc/performance.png"
