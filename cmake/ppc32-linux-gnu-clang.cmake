@@ -8,8 +8,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/ppc32-linux-gnu.cmake)
 # programs get a writable, executable PLT.
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_ASM_COMPILER clang)
 set(CMAKE_C_COMPILER_TARGET powerpc-linux-gnu)
 set(CMAKE_CXX_COMPILER_TARGET powerpc-linux-gnu)
+set(CMAKE_ASM_COMPILER_TARGET powerpc-linux-gnu)
 set(CMAKE_C_FLAGS_INIT -msecure-plt)
 set(CMAKE_CXX_FLAGS_INIT -msecure-plt)
 

@@ -3,8 +3,9 @@
 
 // The input's first byte is the list's length; that many bytes follow as
 // the list, the rest is the string.  Each ends at its first 0 byte, as a C
-// string would.  Both are copied into exact-size heap buffers, so under
-// AddressSanitizer a read past either terminator is caught.
+// string would, and is cut to 4000 bytes.  Both are placed against an
+// inaccessible page, the list read-only (guarded.h), so a read past either
+// terminator faults on any build.
 
 #include <libkern.h>
 
@@ -14,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "buffer.h"
+#include "guarded.h"
 #include "replay.h"
 
 namespace {
@@ -42,14 +43,11 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	size_t k = data[0] < size - 1 ? data[0] : size - 1;
 	std::string_view d = cstr(data + 1, k);
-	std::string_view s = cstr(data + 1 + k, size - 1 - k);
+	std::string_view s = cstr(data + 1 + k, size - 1 - k).substr(0, 4000);
 
-	List delim(d);
-	Buffer buf(s);
-	model::Replay r = model::replay(buf.data(), delim.c_str(), s, d);
+	static Guarded str, list;
+	model::Replay r = model::replay(str.string(s), list.list(d), s, d);
 	if (!r.diff.empty())
 		differs(r.diff.c_str());
-	if (!buf.tail_intact())
-		differs("the tail after the terminator was written");
 	return 0;
 }

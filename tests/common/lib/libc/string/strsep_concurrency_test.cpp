@@ -35,26 +35,26 @@ make(uint32_t &state)
 	return s;
 }
 
-// Tokenizes its strings; returns the number that went wrong.
-long
+// Tokenizes its strings; returns the first wrong call, or "" if none.
+std::string
 work(uint32_t seed, long *calls)
 {
-	long bad = 0;
 	for (int i = 0; i < kStringsPerThread; i++) {
 		std::string s = make(seed);
 		std::string buf = s + '\0';
 		model::Replay r = model::replay(&buf[0], kShared, s, kShared);
 		*calls += r.calls;
 		if (!r.diff.empty())
-			bad++;
+			return "string " + std::to_string(i) + ": " + r.diff;
 	}
-	return bad;
+	return "";
 }
 
 TEST(Concurrency, ThreadsShareOneList)
 {
 	std::vector<std::thread> threads;
-	std::vector<long> bad(kThreads), calls(kThreads);
+	std::vector<std::string> bad(kThreads);
+	std::vector<long> calls(kThreads);
 
 	for (int t = 0; t < kThreads; t++)
 		threads.emplace_back([t, &bad, &calls] {
@@ -67,7 +67,7 @@ TEST(Concurrency, ThreadsShareOneList)
 
 	long total = 0;
 	for (int t = 0; t < kThreads; t++) {
-		EXPECT_EQ(bad[static_cast<size_t>(t)], 0) << "thread " << t;
+		EXPECT_EQ(bad[static_cast<size_t>(t)], "") << "thread " << t;
 		total += calls[static_cast<size_t>(t)];
 	}
 	std::printf("concurrency: %d threads, %ld calls checked\n", kThreads,

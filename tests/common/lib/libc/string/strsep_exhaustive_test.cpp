@@ -5,7 +5,8 @@
 // over an alphabet of a delimiter candidate, a plain byte, 0x80, 0xFF and
 // 0x01 (repeats and orders included), tokenized to the end.  After every
 // call the token, the cursor and every byte of the buffer must be as the
-// model says, and the tail after the terminator untouched.
+// model says.  String and list each end at an inaccessible page, so a read
+// past either terminator faults; the list is read-only.
 
 #include <libkern.h>
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "buffer.h"
+#include "guarded.h"
 #include "replay.h"
 
 namespace {
@@ -58,20 +59,19 @@ main()
 	long calls = 0;
 	long failures = 0;
 
+	Guarded str, list;
 	for (const std::string &d : lists) {
-		List delim(d);
+		const char *delim = list.list(d);
 		for (const std::string &s : strings) {
-			Buffer buf(s);
 			model::Replay r =
-				model::replay(buf.data(), delim.c_str(), s, d);
+				model::replay(str.string(s), delim, s, d);
 			calls += r.calls;
-			if (r.diff.empty() && buf.tail_intact())
+			if (r.diff.empty())
 				continue;
 			if (failures++ < 10)
 				std::printf("FAIL  string %s list %s: %s\n",
 				            hex(s).c_str(), hex(d).c_str(),
-				            r.diff.empty() ? "tail written"
-				                           : r.diff.c_str());
+				            r.diff.c_str());
 		}
 	}
 

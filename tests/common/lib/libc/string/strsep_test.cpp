@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "buffer.h"
 #include "cases.h"
+#include "guarded.h"
 #include "kern_assert_recorder.h"
 #include "model.h"
-#include "pages.h"
 
 using namespace std::string_literals;
 
@@ -59,41 +58,79 @@ protected:
 	}
 };
 
-// Every call's token and cursor, then every byte of the buffer, the bytes
-// after the terminator included, all derived from the row's tokens: each
-// starts one byte after the previous one's end, the cursor moves to the
-// next one's start (null after the last), and the byte after each token
-// but the last reads 0.
-TEST_P(Tokenize, TokensCursorAndBuffer)
-{
-	const strsep_case &t = GetParam();
-	Buffer buf(t.str);
-	List delim(t.delim);
-	std::string want = std::string(t.str) + '\0';
-	char *cur = buf.data();
-	int at = 0;
+// What tokenizing a row must give, derived from its tokens: each starts one
+// byte after the previous one's end, the cursor moves to the next one's
+// start (null after the last), and the byte after each token but the last
+// reads 0.
+struct Expected {
+	std::vector<int> token, cursor;
+	std::string bytes; // the string and its terminator, afterwards
+	size_t last;       // where the last token starts
+};
 
+Expected
+expected(const strsep_case &t)
+{
+	Expected e{{}, {}, std::string(t.str) + '\0', 0};
+	int at = 0;
 	for (size_t k = 0; t.tokens[k] != nullptr; k++) {
 		int len = static_cast<int>(std::strlen(t.tokens[k]));
 		bool last = t.tokens[k + 1] == nullptr;
-		int next = last ? kNull : at + len + 1;
-		if (!last)
-			want[static_cast<size_t>(at + len)] = '\0';
+		e.token.push_back(at);
+		e.cursor.push_back(last ? kNull : at + len + 1);
+		if (last)
+			e.last = static_cast<size_t>(at);
+		else
+			e.bytes[static_cast<size_t>(at + len)] = '\0';
+		at += len + 1;
+	}
+	return e;
+}
 
-		char *tok = zenkns_strsep(&cur, delim.c_str());
-		ASSERT_EQ(model::offset(buf.data(), tok), at)
+// Tokenizes buf to the end with the row's list: every call's token and
+// cursor as expected.
+void
+check_row(const strsep_case &t, char *buf, const char *delim)
+{
+	Expected e = expected(t);
+	char *cur = buf;
+	for (size_t k = 0; k < e.token.size(); k++) {
+		char *tok = zenkns_strsep(&cur, delim);
+		ASSERT_EQ(model::offset(buf, tok), e.token[k])
 			<< "call " << k << " token, want "
 			<< quote(t.tokens[k]);
-		ASSERT_EQ(model::offset(buf.data(), cur), next)
+		ASSERT_EQ(model::offset(buf, cur), e.cursor[k])
 			<< "call " << k << " cursor";
-		at = next;
 	}
-	EXPECT_EQ(zenkns_strsep(&cur, delim.c_str()), nullptr)
+	EXPECT_EQ(zenkns_strsep(&cur, delim), nullptr)
 		<< "the call after the last token";
 	EXPECT_EQ(cur, nullptr);
-	EXPECT_EQ(quote(buf.bytes()), quote(want));
-	EXPECT_TRUE(buf.tail_intact());
 	EXPECT_TRUE(reports().empty());
+}
+
+// The row with its string and list each ending at an inaccessible page (a
+// read past either terminator faults), the list read-only.
+TEST_P(Tokenize, TokensCursorAndBytes)
+{
+	const strsep_case &t = GetParam();
+	Guarded str, list;
+	char *buf = str.string(t.str);
+	const char *delim = list.list(t.delim);
+	check_row(t, buf, delim);
+	EXPECT_EQ(quote(str.bytes()), quote(expected(t).bytes));
+}
+
+// The same with the last token and the terminator read-only (the whole
+// string when it has one token): only the delimiter bytes before them may
+// be written, so writing the terminator, or a byte of the last token,
+// faults.
+TEST_P(Tokenize, OnlyDelimitersAreWritten)
+{
+	const strsep_case &t = GetParam();
+	Guarded str, list;
+	char *buf = str.string_readonly_from(t.str, expected(t).last);
+	check_row(t, buf, list.list(t.delim));
+	EXPECT_EQ(quote(str.bytes()), quote(expected(t).bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Tokenize, testing::ValuesIn(strsep_cases),
@@ -110,37 +147,62 @@ TEST(Strsep, EveryByteValueAsDelimiter)
 	std::string all;
 	for (int b = 1; b <= 255; b++)
 		all += static_cast<char>(b);
+	Guarded str, list;
 
 	for (int d = 1; d <= 255; d++) {
-		Buffer buf(all);
+		char *buf = str.string(all);
 		std::string expect = all + '\0';
 		expect[static_cast<size_t>(d - 1)] = '\0';
-		List delim(std::string(1, static_cast<char>(d)));
-		char *cur = buf.data();
+		const char *delim =
+			list.list(std::string(1, static_cast<char>(d)));
+		char *cur = buf;
 
-		char *tok = zenkns_strsep(&cur, delim.c_str());
-		ASSERT_EQ(tok, buf.data()) << "delimiter " << d;
-		ASSERT_EQ(model::offset(buf.data(), cur), d)
-			<< "delimiter " << d;
-		tok = zenkns_strsep(&cur, delim.c_str());
-		ASSERT_EQ(model::offset(buf.data(), tok), d)
-			<< "delimiter " << d;
+		char *tok = zenkns_strsep(&cur, delim);
+		ASSERT_EQ(tok, buf) << "delimiter " << d;
+		ASSERT_EQ(model::offset(buf, cur), d) << "delimiter " << d;
+		tok = zenkns_strsep(&cur, delim);
+		ASSERT_EQ(model::offset(buf, tok), d) << "delimiter " << d;
 		ASSERT_EQ(cur, nullptr) << "delimiter " << d;
-		ASSERT_EQ(quote(buf.bytes()), quote(expect))
+		ASSERT_EQ(quote(str.bytes()), quote(expect))
 			<< "delimiter " << d;
-		ASSERT_TRUE(buf.tail_intact()) << "delimiter " << d;
 	}
 }
 
-// A null cursor: null back, the cursor stays null, nothing written, as
-// often as it is called.
-TEST(Strsep, NullCursorStaysNull)
+// The list is read to its end, however long: all 255 byte values, the one
+// that ends the token last; then the string ends while the list is in use,
+// its terminator compared with every byte of it.
+TEST(Strsep, ListOfEveryByteIsReadToItsEnd)
 {
-	char *cur = nullptr;
+	Guarded str, list;
+	for (int b = 1; b <= 255; b++) {
+		std::string d;
+		for (int x = 1; x <= 255; x++)
+			if (x != b)
+				d += static_cast<char>(x);
+		d += static_cast<char>(b);
+		const char *delim = list.list(d);
+		char *buf = str.string(std::string(1, static_cast<char>(b)));
+		char *cur = buf;
+
+		ASSERT_EQ(zenkns_strsep(&cur, delim), buf) << "byte " << b;
+		ASSERT_EQ(model::offset(buf, cur), 1) << "byte " << b;
+		ASSERT_EQ(zenkns_strsep(&cur, delim), buf + 1) << "byte " << b;
+		ASSERT_EQ(cur, nullptr) << "byte " << b;
+		ASSERT_EQ(quote(str.bytes()), quote("\0\0"s)) << "byte " << b;
+	}
+}
+
+// A null cursor: null back, nothing written, as often as it is called.  It
+// lies on a read-only page, so that storing null over it faults: a store
+// that changes no value is seen only that way.
+TEST(Strsep, NullCursorIsNotWritten)
+{
+	Guarded page;
+	char **cur = page.cursor_readonly(nullptr);
 	clear_reports();
 	for (int i = 0; i < 3; i++) {
-		EXPECT_EQ(zenkns_strsep(&cur, ","), nullptr);
-		EXPECT_EQ(cur, nullptr);
+		EXPECT_EQ(zenkns_strsep(cur, ","), nullptr);
+		EXPECT_EQ(*cur, nullptr);
 	}
 	EXPECT_TRUE(reports().empty());
 }
@@ -148,8 +210,9 @@ TEST(Strsep, NullCursorStaysNull)
 // The list is read afresh by every call.
 TEST(Strsep, ListMayChangeBetweenCalls)
 {
-	Buffer buf("k=v,x=y z");
-	char *cur = buf.data();
+	Guarded str, list;
+	char *buf = str.string("k=v,x=y z");
+	char *cur = buf;
 	const struct {
 		const char *delim;
 		int token;
@@ -157,25 +220,23 @@ TEST(Strsep, ListMayChangeBetweenCalls)
 	} calls[] = {{"=", 0, 2}, {",", 2, 4}, {"=", 4, 6}, {"", 6, kNull}};
 
 	for (const auto &c : calls) {
-		List delim(c.delim);
-		char *tok = zenkns_strsep(&cur, delim.c_str());
-		EXPECT_EQ(model::offset(buf.data(), tok), c.token) << c.delim;
-		EXPECT_EQ(model::offset(buf.data(), cur), c.cursor) << c.delim;
+		char *tok = zenkns_strsep(&cur, list.list(c.delim));
+		EXPECT_EQ(model::offset(buf, tok), c.token) << c.delim;
+		EXPECT_EQ(model::offset(buf, cur), c.cursor) << c.delim;
 	}
-	EXPECT_EQ(quote(buf.bytes()), quote("k\0v\0x\0y z\0"s));
-	EXPECT_TRUE(buf.tail_intact());
+	EXPECT_EQ(quote(str.bytes()), quote("k\0v\0x\0y z\0"s));
 }
 
 // A caller that stops early finds the rest at the cursor, unchanged.
 TEST(Strsep, StoppingMidwayLeavesTheRest)
 {
-	Buffer buf("a,b,c");
-	char *cur = buf.data();
+	Guarded str, list;
+	char *buf = str.string("a,b,c");
+	char *cur = buf;
 
-	EXPECT_EQ(zenkns_strsep(&cur, ","), buf.data());
-	EXPECT_EQ(model::offset(buf.data(), cur), 2);
-	EXPECT_EQ(quote(buf.bytes()), quote("a\0b,c\0"s));
-	EXPECT_TRUE(buf.tail_intact());
+	EXPECT_EQ(zenkns_strsep(&cur, list.list(",")), buf);
+	EXPECT_EQ(model::offset(buf, cur), 2);
+	EXPECT_EQ(quote(str.bytes()), quote("a\0b,c\0"s));
 	EXPECT_STREQ(cur, "b,c");
 }
 
@@ -203,9 +264,10 @@ class Reports : public testing::TestWithParam<Misuse> {};
 TEST_P(Reports, FiveArgumentsExactlyThenNull)
 {
 	const Misuse &m = GetParam();
-	Inaccessible page;
-	char **stringp = m.null_stringp ? nullptr : page.as<char *>();
-	const char *delim = m.null_delim ? nullptr : page.as<const char>();
+	Guarded page;
+	char **stringp = m.null_stringp ? nullptr : page.inaccessible<char *>();
+	const char *delim =
+		m.null_delim ? nullptr : page.inaccessible<const char>();
 
 	clear_reports();
 	EXPECT_EQ(zenkns_strsep(stringp, delim), nullptr);
