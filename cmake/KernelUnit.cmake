@@ -2,9 +2,16 @@
 # SPDX-License-Identifier: MIT
 
 include(libkernTarget)
+include(libkernInterface)
 
-# Every global symbol of a kernel archive, defined or referenced, carries this.
-set(KERNEL_SYMBOL_PREFIX zenkns_)
+# The unit's interface, written down once: the prefix every global symbol
+# of the archive carries, the routines exported and imported, and from
+# them the kernel header.
+set(LIBKERN_INTERFACE ${PROJECT_SOURCE_DIR}/kernel-lib/interface.txt)
+libkern_read_interface(${LIBKERN_INTERFACE})
+set(LIBKERN_INCLUDE_DIR ${PROJECT_BINARY_DIR}/kernel-lib/include)
+configure_file(${PROJECT_SOURCE_DIR}/kernel-lib/include/libkern.h.in
+	${LIBKERN_INCLUDE_DIR}/libkern.h @ONLY)
 
 # The kernel's own target flags (a list: -mcpu=e500mc;-msdata=none, ...),
 # given to the unit after its own so that they can refine them.  The build
@@ -25,6 +32,7 @@ endif()
 set(LIBKERN_KEEP_SYMBOLS "" CACHE STRING
 	"Regex of runtime symbols the prefix step leaves alone")
 option(LIBKERN_CHECK "Check the archive's symbols and sections as it is made" ON)
+option(LIBKERN_TIDY "Run clang-tidy on the unit's sources as they compile" OFF)
 
 # The name the unit's rules know this target by.
 libkern_target(KERNEL_UNIT_TARGET "${CMAKE_SYSTEM_PROCESSOR}")
@@ -50,8 +58,7 @@ function(kernel_unit_options target)
 		CXX_STANDARD_REQUIRED ON
 		CXX_EXTENSIONS OFF)
 	target_include_directories(${target} PRIVATE
-		${PROJECT_SOURCE_DIR}/kernel-lib/include
-		${PROJECT_SOURCE_DIR}/kernel-lib/src)
+		${LIBKERN_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/kernel-lib/src)
 	target_compile_definitions(${target} PRIVATE LIBKERN_SOURCE)
 	target_compile_options(${target} PRIVATE
 		-O2 -g
@@ -90,19 +97,27 @@ function(kernel_unit_options target)
 	endif()
 	target_compile_options(${target} PRIVATE
 		${LIBKERN_INSTRUMENT} ${LIBKERN_TARGET_FLAGS})
+	if(LIBKERN_TIDY)
+		# With the unit's own flags; .clang-tidy makes every finding an
+		# error, so it fails the build.
+		find_program(LIBKERN_CLANG_TIDY NAMES clang-tidy-14 clang-tidy
+			REQUIRED)
+		set_target_properties(${target} PROPERTIES
+			CXX_CLANG_TIDY ${LIBKERN_CLANG_TIDY})
+	endif()
 endfunction()
 
 # kernel_unit_check_command(<var> <file>): the command that reads a built
 # archive or object back and checks the unit's rules (tools/check-unit.sh).
 function(kernel_unit_check_command var file)
 	set(${var} bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
-		--target ${KERNEL_UNIT_TARGET}
-		--nm ${CMAKE_NM} --readelf ${CMAKE_READELF}
-		--objdump ${CMAKE_OBJDUMP}
+		${KERNEL_UNIT_TARGET} ${LIBKERN_INTERFACE}
+		${CMAKE_NM} ${CMAKE_READELF} ${CMAKE_OBJDUMP}
 		${file} PARENT_SCOPE)
 endfunction()
 
-# add_kernel_archive(<name> <sources>...): compile the sources with
+# add_kernel_archive(<name>): the interface's exports, each from
+# common/lib/libc/string/<export>.cpp, compiled with
 # kernel_unit_options(), give every global symbol of the objects the
 # prefix, check the result (with LIBKERN_CHECK) and only then put it in
 # place as lib<name>.a, so that the build never leaves an archive behind
@@ -110,7 +125,12 @@ endfunction()
 # carrying the kernel header, also known as libkern::<name>; <name>_objs
 # holds the raw, unprefixed objects, which nothing links.
 function(add_kernel_archive name)
-	add_library(${name}_objs OBJECT ${ARGN})
+	set(sources)
+	foreach(export IN LISTS LIBKERN_EXPORTS)
+		list(APPEND sources
+			${PROJECT_SOURCE_DIR}/common/lib/libc/string/${export}.cpp)
+	endforeach()
+	add_library(${name}_objs OBJECT ${sources})
 	kernel_unit_options(${name}_objs)
 
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
@@ -124,7 +144,7 @@ function(add_kernel_archive name)
 		COMMAND ${CMAKE_COMMAND}
 			-DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
 			-DAR=${CMAKE_AR}
-			-DPREFIX=${KERNEL_SYMBOL_PREFIX}
+			-DPREFIX=${LIBKERN_PREFIX}
 			-DKEEP=${LIBKERN_KEEP_SYMBOLS}
 			-DOBJECTS=$<TARGET_OBJECTS:${name}_objs>
 			-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/prefixed
@@ -134,7 +154,7 @@ function(add_kernel_archive name)
 		COMMAND ${CMAKE_COMMAND} -E copy ${unchecked} ${archive}
 		DEPENDS ${name}_objs $<TARGET_OBJECTS:${name}_objs>
 			${PROJECT_SOURCE_DIR}/cmake/kernel-prefix.cmake
-			${PROJECT_SOURCE_DIR}/tools/check-unit.sh
+			${PROJECT_SOURCE_DIR}/tools/check-unit.sh ${LIBKERN_INTERFACE}
 		COMMENT "Prefixing, checking and archiving lib${name}.a"
 		VERBATIM)
 	add_custom_target(${name}_archive ALL DEPENDS ${archive})
@@ -142,8 +162,7 @@ function(add_kernel_archive name)
 	add_library(${name} STATIC IMPORTED GLOBAL)
 	set_target_properties(${name} PROPERTIES
 		IMPORTED_LOCATION ${archive}
-		INTERFACE_INCLUDE_DIRECTORIES
-			${PROJECT_SOURCE_DIR}/kernel-lib/include)
+		INTERFACE_INCLUDE_DIRECTORIES ${LIBKERN_INCLUDE_DIR})
 	add_dependencies(${name} ${name}_archive)
 	add_library(libkern::${name} ALIAS ${name})
 endfunction()

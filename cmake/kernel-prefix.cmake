@@ -40,7 +40,12 @@ foreach(obj IN LISTS OBJECTS)
 	set(map "")
 	foreach(line IN LISTS syms)
 		string(REGEX MATCH "^[^ ]+" sym "${line}")
-		if(sym STREQUAL "" OR sym MATCHES "^${PREFIX}")
+		if(sym STREQUAL "" OR sym MATCHES "^${PREFIX}" OR line MATCHES ":$")
+			continue()
+		endif()
+		# Names the linker defines for position-independent code keep
+		# theirs: renamed, they no longer link.
+		if(sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|\\.TOC\\.|_gp_disp|__gnu_local_gp|_DYNAMIC)$")
 			continue()
 		endif()
 		if(NOT KEEP STREQUAL "" AND sym MATCHES "${KEEP}")

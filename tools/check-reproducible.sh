@@ -15,6 +15,7 @@ set -euo pipefail
 
 preset=${1:?usage: check-reproducible.sh PRESET REFERENCE-ARCHIVE}
 ref=${2:?usage: check-reproducible.sh PRESET REFERENCE-ARCHIVE}
+# shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -1,179 +1,166 @@
 #!/usr/bin/env bash
-# check-unit.sh - read a built kernel archive back and check the rules a kernel unit must keep
+# check-unit.sh - read a kernel archive (or object) back and check the rules a kernel unit keeps
 # SPDX-License-Identifier: MIT
 #
-# check-unit.sh --target TARGET --nm NM --readelf READELF
-#               --objdump OBJDUMP FILE...
+# check-unit.sh TARGET INTERFACE NM READELF OBJDUMP FILE...
 #
-# TARGET is ppc32, x86_64 or aarch64 (the names of cmake/libkernTarget.cmake).
-#
-# FILE is the archive (or an object).  Each rule is printed as it is
-# checked, "ok" or "FAIL"; the exit status is 1 if any rule failed.
-#
-# The rules:
-#  - ELF class, byte order and machine are the target's; the file is
-#    relocatable;
-#  - the only defined global symbol is zenkns_strsep, the only undefined one
-#    zenkns_kern_assert, and no global symbol lacks the zenkns_ prefix (the
-#    compiler's own helpers included: none may be needed at all);
-#  - no writable data and no common symbols.  On ppc32, -fPIC code reaches
-#    its constants through the .got2 address table; it is let through only
-#    while it holds nothing but addresses of read-only sections;
-#  - every relocation in code is PC-relative, so the text needs no
-#    relocation at load;
-#  - the debugging records name the routine and the reporter without the
-#    prefix.
+# The build runs it on every archive it makes, and the tests on fixtures
+# that break each rule.  TARGET is a name of cmake/libkernTarget.cmake;
+# INTERFACE is kernel-lib/interface.txt, which names the prefix and the
+# routines exported and imported.  Each rule prints one line, "ok" or
+# "FAIL"; the exit status is 1 when a rule failed, 2 on misuse.
 
 set -u -o pipefail
+# shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
 
-prefix=zenkns_
-exports="zenkns_strsep"
-imports="zenkns_kern_assert"
-debug_names="strsep kern_assert"
+[ $# -ge 6 ] || { echo "usage: check-unit.sh TARGET INTERFACE NM READELF OBJDUMP FILE..." >&2; exit 2; }
+target=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
+shift 5
 
-usage() {
-	echo "usage: $0 --target TARGET --nm NM --readelf READELF --objdump OBJDUMP FILE..." >&2
-	exit 2
+# The rules of each target: ELF identity, the relocation types code may
+# carry (those that need no load-time fix-up of the text), linker-reserved
+# names that code may reference, and writable tables allowed while every
+# word of them is the address of read-only data.
+rules() {
+	reserved='' tables=''
+	case $1 in
+	ppc32)
+		class=ELF32 data=big machine=PowerPC
+		relocs='R_PPC_(REL24|REL14(_BRTAKEN|_BRNTAKEN)?|LOCAL24PC|PLTREL24|REL32|REL16(_LO|_HI|_HA)?)'
+		tables='.got2:R_PPC_ADDR32:4' ;;
+	x86_64)
+		class=ELF64 data=little machine='Advanced Micro Devices X86-64'
+		relocs='R_X86_64_(PC8|PC16|PC32|PC64|PLT32|GOTPCREL|GOTPCRELX|REX_GOTPCRELX)' ;;
+	aarch64)
+		class=ELF64 data=little machine=AArch64
+		relocs='R_AARCH64_(PREL16|PREL32|PREL64|CALL26|JUMP26|CONDBR19|TSTBR14|ADR_PREL_LO21|ADR_PREL_PG_HI21(_NC)?|ADD_ABS_LO12_NC|LDST(8|16|32|64|128)_ABS_LO12_NC|ADR_GOT_PAGE|LD64_GOT_LO12_NC)' ;;
+	*)
+		echo "check-unit.sh: no rules for target '$1'" >&2
+		exit 2 ;;
+	esac
 }
 
-target= nm= readelf= objdump=
-while [ $# -gt 0 ]; do
-	case $1 in
-	--target) target=${2-}; shift 2 || usage ;;
-	--nm) nm=${2-}; shift 2 || usage ;;
-	--readelf) readelf=${2-}; shift 2 || usage ;;
-	--objdump) objdump=${2-}; shift 2 || usage ;;
-	--) shift; break ;;
-	-*) usage ;;
-	*) break ;;
-	esac
-done
-[ -n "$target" ] && [ -n "$nm" ] && [ -n "$readelf" ] && [ -n "$objdump" ] &&
-	[ $# -gt 0 ] || usage
-
-case $target in
-ppc32)
-	want_class=ELF32 want_data="big endian" want_machine=PowerPC
-	pcrel='^R_PPC_(REL24|REL14|REL14_BRTAKEN|REL14_BRNTAKEN|LOCAL24PC|PLTREL24|REL32|REL16|REL16_LO|REL16_HI|REL16_HA)$'
-	;;
-x86_64)
-	want_class=ELF64 want_data="little endian"
-	want_machine="Advanced Micro Devices X86-64"
-	pcrel='^R_X86_64_(PC8|PC16|PC32|PC64|PLT32|GOTPCREL|GOTPCRELX|REX_GOTPCRELX)$'
-	;;
-aarch64)
-	want_class=ELF64 want_data="little endian" want_machine=AArch64
-	pcrel='^R_AARCH64_(PREL16|PREL32|PREL64|CALL26|JUMP26|CONDBR19|TSTBR14|ADR_PREL_LO21|ADR_PREL_PG_HI21|ADR_PREL_PG_HI21_NC|ADD_ABS_LO12_NC|LDST(8|16|32|64|128)_ABS_LO12_NC|ADR_GOT_PAGE|LD64_GOT_LO12_NC)$'
-	;;
-*)
-	echo "check-unit.sh: no rules for target '$target' (known: ppc32, x86_64, aarch64)" >&2
-	exit 2
-	;;
-esac
-
 failed=0
-ok() { printf 'ok    %s\n' "$*"; }
-fail() { printf 'FAIL  %s\n' "$*"; failed=1; }
-# check COND-STATUS TEXT...: report one rule.
-check() { if [ "$1" -eq 0 ]; then shift; ok "$@"; else shift; fail "$@"; fi; }
-words() { tr -s ' \n' '\n\n' | sed '/^$/d' | sort -u | tr '\n' ' ' | sed 's/ $//'; }
+verdict() { # STATUS TEXT...: one rule's line
+	if [ "$1" -eq 0 ]; then shift; printf 'ok    %s\n' "$*"; else shift; printf 'FAIL  %s\n' "$*"; failed=1; fi
+}
+words() { tr ' ' '\n' | sed '/^$/d' | sort -u | paste -sd ' ' -; }
+interface() { awk -v k="$1" '$1 == k { print $2 }' "$interface"; }
+unreserved() { awk -v r=" $reserved " 'index(r, " " $0 " ") == 0'; }
+prefixed() { for n in "$@"; do printf '%s%s ' "$prefix" "$n"; done | words; }
 
-for f in "$@"; do
-	echo "== $f"
-	if ! hdr=$("$readelf" -h "$f" 2>&1); then
-		fail "readable as ELF: $hdr"
-		continue
+prefix=$(interface prefix)
+plain_exports=$(interface export | words)
+plain_imports=$(interface import | words)
+if [ -z "$prefix" ] || [ -z "$plain_exports" ]; then
+	echo "check-unit.sh: $interface names no prefix or export" >&2
+	exit 2
+fi
+# shellcheck disable=SC2086
+exports=$(prefixed $plain_exports)
+# shellcheck disable=SC2086
+imports=$(prefixed $plain_imports)
+rules "$target"
+
+# The file is relocatable ELF of the target's class, byte order, machine.
+rule_identity() {
+	local hdr
+	if ! hdr=$("$readelf" -h "$1" 2>&1); then
+		verdict 1 "readable as ELF: $hdr"
+		return 1
 	fi
 	field() { printf '%s\n' "$hdr" | sed -n "s/^ *$1: *//p" | sort -u; }
+	local c d m t
+	c=$(field Class) d=$(field Data) m=$(field Machine) t=$(field Type)
+	[ "$c" = "$class" ]; verdict $? "ELF class: $c"
+	case $d in *"$data endian"*) true ;; *) false ;; esac; verdict $? "byte order: $d"
+	[ "$m" = "$machine" ]; verdict $? "machine: $m"
+	case $t in REL*) true ;; *) false ;; esac; verdict $? "type: $t"
+}
 
-	class=$(field Class) data=$(field Data) machine=$(field Machine)
-	type=$(field Type)
-	[ "$class" = "$want_class" ]
-	check $? "ELF class: $class"
-	case $data in *"$want_data"*) true ;; *) false ;; esac
-	check $? "byte order: $data"
-	[ "$machine" = "$want_machine" ]
-	check $? "machine: $machine"
-	case $type in REL*) true ;; *) false ;; esac
-	check $? "type: $type"
-
-	# Global symbols: nm -g in POSIX form is "name type [value size]"; an
-	# archive adds a line "path[member]:" per member, whose path may hold
-	# blanks.
-	if ! syms=$("$nm" -g --format=posix "$f" 2>&1); then
-		fail "symbols readable: $syms"
-		continue
+# The globals are the interface's, all prefixed; nothing common.  nm -g in
+# POSIX form is "name type [value size]"; an archive adds "path[member]:"
+# lines, whose path may hold blanks.
+rule_symbols() {
+	local syms defined undefined bare common
+	if ! syms=$("$nm" -g --format=posix "$1" 2>&1); then
+		verdict 1 "symbols readable: $syms"
+		return 1
 	fi
 	syms=$(printf '%s\n' "$syms" | awk '!/:$/ && NF >= 2')
-	defined=$(printf '%s\n' "$syms" | awk '$2 != "U" && $2 != "w" && $2 != "v" { print $1 }' | words)
-	undefined=$(printf '%s\n' "$syms" | awk '$2 == "U" || $2 == "w" || $2 == "v" { print $1 }' | words)
-	bare=$(printf '%s\n' "$syms" | awk -v p="$prefix" 'index($1, p) != 1 { print $1 }' | words)
-	[ "$defined" = "$exports" ]
-	check $? "defined global symbols: ${defined:-none} (want $exports)"
-	[ "$undefined" = "$imports" ]
-	check $? "undefined global symbols: ${undefined:-none} (want $imports)"
-	[ -z "$bare" ]
-	check $? "every global symbol carries $prefix${bare:+; without it: $bare}"
-
+	defined=$(printf '%s\n' "$syms" | awk '$2 !~ /^[Uwv]$/ { print $1 }' | words)
+	undefined=$(printf '%s\n' "$syms" | awk '$2 ~ /^[Uwv]$/ { print $1 }' | unreserved | words)
+	bare=$(printf '%s\n' "$syms" | awk -v p="$prefix" 'index($1, p) != 1 { print $1 }' | unreserved | words)
 	common=$(printf '%s\n' "$syms" | awk '$2 == "C" { print $1 }' | words)
-	[ -z "$common" ]
-	check $? "no common symbols${common:+: $common}"
+	[ "$defined" = "$exports" ]; verdict $? "defined global symbols: ${defined:-none} (want $exports)"
+	[ "$undefined" = "$imports" ]; verdict $? "undefined global symbols: ${undefined:-none} (want $imports)"
+	[ -z "$bare" ]; verdict $? "every global symbol carries $prefix${bare:+; without it: $bare}"
+	[ -z "$common" ]; verdict $? "no common symbols${common:+: $common}"
+}
 
-	# Sections: readelf -S -W gives "[Nr] Name Type Addr Off Size ES Flg ...".
-	if ! sections=$("$readelf" -S -W "$f" 2>&1); then
-		fail "sections readable: $sections"
-		continue
+# No writable data, but the target's address tables while every word is
+# one relocation of the allowed type against read-only data.
+rule_data() {
+	local sections writable note='' t name type width size relocs n bad
+	if ! sections=$("$readelf" -S -W "$1" 2>&1); then
+		verdict 1 "sections readable: $sections"
+		return 1
 	fi
+	# "[Nr] Name Type Addr Off Size ES Flg ...": allocated, writable, not empty.
 	sections=$(printf '%s\n' "$sections" | sed -n 's/^ *\[ *[0-9]*\] //p')
 	writable=$(printf '%s\n' "$sections" |
 		awk '$2 != "NULL" && $7 ~ /W/ && $7 ~ /A/ && $5 !~ /^0+$/ { print $1 }' | words)
-	table=
-	case " $writable " in
-	*" .got2 "*)
-		# Each entry of the table must be an address of a read-only
-		# section: one R_PPC_ADDR32 per word, against .rodata*.
-		size=$((16#$(printf '%s\n' "$sections" | awk '$1 == ".got2" { print $5 }')))
-		relocs=$("$readelf" -r -W "$f" |
-			awk '/^Relocation section/ { s = ($3 == "'"'"'.rela.got2'"'"'") ; next }
-			     s && NF >= 5 && $1 ~ /^[0-9a-f]+$/ { print $3, $5 }')
+	for t in $tables; do
+		IFS=: read -r name type width <<<"$t"
+		case " $writable " in *" $name "*) ;; *) continue ;; esac
+		size=$((16#$(printf '%s\n' "$sections" | awk -v s="$name" '$1 == s { print $5 }')))
+		relocs=$("$readelf" -r -W "$1" | awk -v s="'.rela$name'" '
+			/^Relocation section/ { on = ($3 == s); next }
+			on && NF >= 5 && $1 ~ /^[0-9a-f]+$/ { print $3, $5 }')
 		n=$(printf '%s\n' "$relocs" | sed '/^$/d' | wc -l)
-		bad=$(printf '%s\n' "$relocs" | awk 'NF && !($1 == "R_PPC_ADDR32" && $2 ~ /^\.rodata/)' | wc -l)
-		if [ "$bad" -eq 0 ] && [ $((n * 4)) -eq "$size" ]; then
-			writable=$(printf '%s\n' $writable | grep -vx '.got2' | words)
-			table=" (.got2: $n addresses of read-only texts)"
+		bad=$(printf '%s\n' "$relocs" | awk -v t="$type" 'NF && !($1 == t && $2 ~ /^\.rodata/)' | wc -l)
+		if [ "$bad" -eq 0 ] && [ $((n * width)) -eq "$size" ]; then
+			writable=$(printf '%s\n' "$writable" | tr ' ' '\n' | grep -vxF "$name" | words)
+			note="$note ($name: $n addresses of read-only data)"
 		fi
-		;;
-	esac
-	[ -z "$writable" ]
-	check $? "no writable data${writable:+: $writable}$table"
-
-	# Relocations against code: every one PC-relative.
-	textrel=$("$readelf" -r -W "$f" | awk '
-		/^Relocation section/ {
-			name = $3; gsub(/'"'"'/, "", name)
-			s = (name ~ /^\.rela?\.text/); next
-		}
-		s && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }' | sort -u)
-	nonpc=$(printf '%s\n' "$textrel" | grep -Ev "$pcrel" | words)
-	[ -z "$nonpc" ]
-	check $? "code relocations all PC-relative: $(printf '%s\n' "$textrel" | words)${nonpc:+; not: $nonpc}"
-
-	# Debugging records: DW_AT_name of the subprograms, unprefixed.
-	dnames=$("$readelf" --debug-dump=info "$f" 2>/dev/null |
-		sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p; s/.*DW_AT_name *: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
-	missing=
-	for n in $debug_names; do
-		printf '%s\n' "$dnames" | grep -qx "$n" || missing="$missing $n"
 	done
-	[ -z "$missing" ]
-	check $? "debug records name: $debug_names${missing:+; missing:$missing}"
+	[ -z "$writable" ]; verdict $? "no writable data${writable:+: $writable}$note"
+}
 
+# Every relocation against code is of a kind that needs no fix-up of the
+# text at load time.
+rule_relocations() {
+	local all bad
+	all=$("$readelf" -r -W "$1" | awk '
+		/^Relocation section/ { name = $3; gsub(/'"'"'/, "", name); on = (name ~ /^\.rela?\.text/); next }
+		on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }' | sort -u)
+	bad=$(printf '%s\n' "$all" | grep -Evx "$relocs" | words)
+	[ -z "$bad" ]; verdict $? "code relocations all PC-relative: $(printf '%s\n' "$all" | words)${bad:+; not: $bad}"
+}
+
+# The debug records name the routines under their plain names.
+rule_debug() {
+	local names missing='' n
+	names=$("$readelf" --debug-dump=info "$1" 2>/dev/null |
+		sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p; s/.*DW_AT_name *: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
+	for n in $plain_exports $plain_imports; do
+		printf '%s\n' "$names" | grep -qx "$n" || missing="$missing $n"
+	done
+	[ -z "$missing" ]; verdict $? "debug records name: $plain_exports $plain_imports${missing:+; missing:$missing}"
+}
+
+for f in "$@"; do
+	echo "== $f"
+	rule_identity "$f" || continue
+	rule_symbols "$f" || continue
+	rule_data "$f" || continue
+	rule_relocations "$f"
+	rule_debug "$f"
 	if bytes=$(code_bytes "$objdump" "$f"); then
 		echo "info  code: $bytes bytes in all text sections"
 	else
-		fail "code sections readable by $objdump"
+		verdict 1 "code sections readable by $objdump"
 	fi
 done
-
 exit $failed

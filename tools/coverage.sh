@@ -1,34 +1,35 @@
 #!/usr/bin/env bash
-# coverage.sh - line and branch coverage of the unit's source by the host suite (clang source-based coverage)
+# coverage.sh - line and branch coverage of the unit's source by the suite: the last test of the coverage preset
 # SPDX-License-Identifier: MIT
 #
-# coverage.sh [--html DIR]
+# coverage.sh BUILD-DIR [--html DIR]
 #
-# Builds the coverage preset, runs its suite, and reports the lines and
-# branches of common/lib/libc/string/ that the suite executed.  Exits 1
-# unless every line and every branch is covered.  --html also writes the
-# annotated source to DIR.
+# Merges the profiles the suite's tests wrote to BUILD-DIR/profiles and
+# reports the lines and branches of common/lib/libc/string/ they executed.
+# Exits 1 unless every line and every branch is covered, or when a counter
+# is corrupt.  --html also writes the annotated source to DIR.
 
 set -euo pipefail
+usage() { echo "usage: coverage.sh BUILD-DIR [--html DIR]" >&2; exit 2; }
+[ $# -ge 1 ] || usage
+build=$(cd "$1" && pwd)
+shift
 cd "$(dirname "$0")/.."
 
 html=
 while [ $# -gt 0 ]; do
 	case $1 in
 	--html) html=${2:?--html needs a directory}; shift 2 ;;
-	*) echo "usage: coverage.sh [--html DIR]" >&2; exit 2 ;;
+	*) usage ;;
 	esac
 done
 
 llvm() { command -v "$1-14" || command -v "$1"; }
+# The unit's paths are recorded relative to the build directory, which
+# llvm-cov shows relative to here.
+rel=$(realpath --relative-to="$PWD" "$build")
 profdata=$(llvm llvm-profdata) cov=$(llvm llvm-cov)
-build=build/coverage
 
-cmake --preset coverage >/dev/null
-cmake --build --preset coverage >/dev/null
-rm -rf "$build/profiles"
-LLVM_PROFILE_FILE="$PWD/$build/profiles/%p-%m.profraw" \
-	ctest --preset coverage -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 # The programs each have a main of their own, which llvm-cov reports as
 # "functions have mismatched data"; the unit's functions are one and the same.
 "$profdata" merge -sparse "$build"/profiles/*.profraw -o "$build/suite.profdata"
@@ -38,16 +39,17 @@ LLVM_PROFILE_FILE="$PWD/$build/profiles/%p-%m.profraw" \
 objects=()
 for f in "$build"/tests/* "$build"/demo/*; do
 	if [ -f "$f" ] && [ -x "$f" ]; then
+		# shellcheck disable=SC2206
 		objects+=(${objects[0]+-object} "$f")
 	fi
 done
 sources=$PWD/common/lib/libc/string
 
 "$cov" report -instr-profile "$build/suite.profdata" "${objects[@]}" \
-	-path-equivalence="$build,$PWD" \
+	-path-equivalence="$rel,$PWD" \
 	-show-branch-summary "$sources" | tee "$build/report.txt"
 [ -z "$html" ] || "$cov" show -format=html -show-branches=count \
-	-path-equivalence="$build,$PWD" \
+	-path-equivalence="$rel,$PWD" \
 	-instr-profile "$build/suite.profdata" "${objects[@]}" \
 	-output-dir "$html" "$sources"
 
@@ -55,7 +57,7 @@ sources=$PWD/common/lib/libc/string
 # counts or wraps below zero, which llvm-cov shows as figures such as
 # 18.4E.  The suite's real counts stay far below 10^12 (T).
 "$cov" show -show-branches=count -instr-profile "$build/suite.profdata" \
-	"${objects[@]}" -path-equivalence="$build,$PWD" "$sources" \
+	"${objects[@]}" -path-equivalence="$rel,$PWD" "$sources" \
 	>"$build/show.txt"
 if grep -En '\| *[0-9.]+[TPE]\||(True|False): [0-9.]+[TPE][],]' "$build/show.txt"; then
 	echo "FAIL  coverage counters are corrupt (counts of 10^12 and more)"

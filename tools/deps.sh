@@ -1,4 +1,5 @@
 # deps.sh - install the Debian packages a command needs when they are missing (sourced)
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 #
 # Each need is PACKAGE:TOOL, where TOOL is a command or an absolute path
@@ -49,13 +50,14 @@ need_packages() {
 	# Wait for another apt or dpkg run to let go of the lock, up to 5 minutes.
 	local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -qq
 		-o DPkg::Lock::Timeout=300)
-	$sudo "${apt[@]}" update &&
-		$sudo "${apt[@]}" install -y --no-install-recommends "${missing[@]}" || {
+	if ! $sudo "${apt[@]}" update ||
+		! $sudo "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
 		echo "error: could not install: ${missing[*]}" >&2
 		exit 1
-	}
+	fi
 }
 
+# shellcheck disable=SC2034 # used by the scripts that source this one
 # To build and check the ppc32 unit and run it under emulation, in user
 # mode and in the bare-metal kernel.
 BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++
@@ -65,10 +67,11 @@ BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++
 	qemu-user-static:qemu-ppc-static
 	qemu-system-ppc:qemu-system-ppc"
 
+# shellcheck disable=SC2034
 # And to run every test: the sanitizer, fuzzer and coverage builds (clang),
 # the host benchmark's library, the style and manual-page checks, the
 # pkg-config consumer.
 TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux
 	llvm:llvm-profdata libbenchmark-dev:/usr/include/benchmark/benchmark.h
 	clang-format:clang-format clang-tidy:clang-tidy mandoc:mandoc
-	pkg-config:pkg-config"
+	pkg-config:pkg-config shellcheck:shellcheck"

@@ -1,14 +1,16 @@
 # lib.sh - shell helpers shared by the tools (sourced)
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 
 # tree_files [PATTERN...]: the tree's files, relative to the source root
 # (tracked and untracked but not ignored; without git, all but build/),
 # limited to the git pathspecs given.
+# shellcheck disable=SC2120 # the pathspecs are optional
 tree_files() {
 	local root
 	root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 	(
-		cd "$root"
+		cd "$root" || exit 1
 		if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 			git ls-files --cached --others --exclude-standard "$@" |
 				while IFS= read -r f; do

@@ -10,6 +10,7 @@
 # 1.  Not part of the test command: it rebuilds the unit many times.
 
 set -euo pipefail
+# shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(host ppc32 asan tsan fuzz)
@@ -56,6 +57,7 @@ for m in "${mutants[@]}"; do
 		failed=$( { (cd "$tmp/build/$p" && ctest -j "$jobs" --timeout 120 2>&1) || true; } |
 			sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' | tr '\n' ' ')
 		if [ -n "$failed" ]; then
+			# shellcheck disable=SC2086 # one word a test
 			set -- $failed
 			shown=$(printf '%s\n' "$@" | head -4 | tr '\n' ' ')
 			extra=

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# test.sh - run every test: the suite on ppc32 (under emulation) and host, the sanitizers, the fuzzer, coverage
+# test.sh - run every test: the workflow of every preset, ppc32 (emulated and bare metal), clang, host, sanitizers, fuzzer, coverage
 # SPDX-License-Identifier: MIT
 
 set -euo pipefail
@@ -8,24 +8,19 @@ cd "$(dirname "$0")/.."
 # shellcheck disable=SC2086
 need_packages $BUILD_PACKAGES $TEST_PACKAGES
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# Every test of every preset, as many at a time as there are cores.
+CTEST_PARALLEL_LEVEL=$(nproc 2>/dev/null || echo 2)
+export CTEST_PARALLEL_LEVEL
 passed=()
 current=
 trap 'if [ $? -ne 0 ] && [ -n "$current" ]; then
 	echo "== FAILED in $current; passed before it: ${passed[*]:-none}" >&2; fi' EXIT
 
-for preset in ppc32 ppc32-e500mc ppc32-clang host asan tsan fuzz; do
+for preset in ppc32 ppc32-e500mc ppc32-clang host asan tsan fuzz coverage; do
 	current=$preset
 	echo "== preset $preset"
-	cmake --preset "$preset" >/dev/null
-	cmake --build --preset "$preset"
-	ctest --preset "$preset" -j "$jobs"
+	cmake --workflow --preset "$preset"
 	passed+=("$preset")
 done
-
-current=coverage
-echo "== coverage"
-bash tools/coverage.sh | tail -2
-passed+=(coverage)
 current=
 echo "== all tests passed: ${passed[*]}"

@@ -20,10 +20,11 @@
 # gives the same figures.
 
 set -euo pipefail
+# shellcheck source=tools/lib.sh
 . "$(dirname "$0")/../../tools/lib.sh"
 
 nm=powerpc-linux-gnu-nm objdump=powerpc-linux-gnu-objdump qemu=qemu-ppc-static
-program= archive= check=
+program='' archive='' check=''
 while [ $# -gt 0 ]; do
 	case $1 in
 	--program) program=$2; shift 2 ;;
@@ -35,7 +36,10 @@ while [ $# -gt 0 ]; do
 	*) echo "usage: see the head of $0" >&2; exit 2 ;;
 	esac
 done
-[ -n "$program" ] && [ -n "$archive" ] || { echo "usage: see the head of $0" >&2; exit 2; }
+if [ -z "$program" ] || [ -z "$archive" ]; then
+	echo "usage: see the head of $0" >&2
+	exit 2
+fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

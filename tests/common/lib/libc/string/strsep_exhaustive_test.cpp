@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "guarded.h"
+#include "quote.h"
 #include "replay.h"
 
 namespace {
@@ -35,18 +36,6 @@ words(size_t max)
 		begin = end;
 	}
 	return out;
-}
-
-std::string
-hex(const std::string &s)
-{
-	std::string out;
-	char b[4];
-	for (unsigned char c : s) {
-		std::snprintf(b, sizeof b, "%02x ", c);
-		out += b;
-	}
-	return out.empty() ? "(empty)" : out;
 }
 
 } // namespace
@@ -70,7 +59,7 @@ main()
 				continue;
 			if (failures++ < 10)
 				std::printf("FAIL  string %s list %s: %s\n",
-				            hex(s).c_str(), hex(d).c_str(),
+				            quote(s).c_str(), quote(d).c_str(),
 				            r.diff.c_str());
 		}
 	}

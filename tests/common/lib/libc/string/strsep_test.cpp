@@ -14,29 +14,13 @@
 #include "guarded.h"
 #include "kern_assert_recorder.h"
 #include "model.h"
+#include "quote.h"
 
 using namespace std::string_literals;
 
 namespace {
 
 using model::kNull;
-
-// Bytes as a C-style literal, for messages.
-std::string
-quote(const std::string &b)
-{
-	std::string q = "\"";
-	for (unsigned char c : b) {
-		char hex[5];
-		if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-			q += static_cast<char>(c);
-		} else {
-			std::snprintf(hex, sizeof hex, "\\x%02X", c);
-			q += hex;
-		}
-	}
-	return q + "\"";
-}
 
 } // namespace
 

@@ -1,0 +1,38 @@
+# libkernInterface.cmake - read kernel-lib/interface.txt: the prefix, the exports and imports, libkern.h
+# SPDX-License-Identifier: MIT
+
+# libkern_read_interface(<file>): sets LIBKERN_PREFIX, LIBKERN_EXPORTS and
+# LIBKERN_IMPORTS (plain names), and LIBKERN_DECLARATIONS, the header's
+# declarations with each name written LIBKERN(name).
+function(libkern_read_interface file)
+	file(STRINGS ${file} lines REGEX "^(prefix|export|import) ")
+	set(prefix "")
+	set(exports "")
+	set(imports "")
+	set(decls "")
+	foreach(line IN LISTS lines)
+		if(line MATCHES "^prefix ([A-Za-z0-9_]+)$")
+			set(prefix ${CMAKE_MATCH_1})
+		elseif(line MATCHES "^(export|import) ([A-Za-z_][A-Za-z0-9_]*) (.*)$")
+			set(kind ${CMAKE_MATCH_1})
+			set(name ${CMAKE_MATCH_2})
+			string(REPLACE "${name}(" "LIBKERN(${name})(" decl "${CMAKE_MATCH_3}")
+			if(kind STREQUAL "export")
+				list(APPEND exports ${name})
+				string(APPEND decls "/* Exported by libkern.a; see ${name}(9). */\n${decl}\n")
+			else()
+				list(APPEND imports ${name})
+				string(APPEND decls "/* Called by libkern.a; the kernel provides it. */\n${decl}\n")
+			endif()
+		else()
+			message(FATAL_ERROR "${file}: cannot read: ${line}")
+		endif()
+	endforeach()
+	if(prefix STREQUAL "" OR exports STREQUAL "")
+		message(FATAL_ERROR "${file}: needs a prefix and an export")
+	endif()
+	set(LIBKERN_PREFIX ${prefix} PARENT_SCOPE)
+	set(LIBKERN_EXPORTS ${exports} PARENT_SCOPE)
+	set(LIBKERN_IMPORTS ${imports} PARENT_SCOPE)
+	set(LIBKERN_DECLARATIONS "${decls}" PARENT_SCOPE)
+endfunction()
