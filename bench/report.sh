@@ -30,9 +30,16 @@ cmake --preset host >/dev/null
 cmake --build --preset host --target strsep_bench
 grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //' >doc/perf/host-cpu.txt
 cpu=$(cat doc/perf/host-cpu.txt)
-taskset -c 1 build/host/bench/strsep_bench --summary=doc/perf/host.tsv \
+taskset -c 1 build/host/bench/strsep_bench \
 	--benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-	--benchmark_context=cpu="$cpu" | tee doc/perf/host-bench.txt
+	--benchmark_context=cpu="$cpu" \
+	--benchmark_out=doc/perf/host-bench.csv --benchmark_out_format=csv |
+	tee doc/perf/host-bench.txt
+# "workload approach ns_per_token" from the medians, for the plot and table.
+awk -F, '$1 ~ /_median"?$/ {
+	name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+	split(name, p, "/"); w = substr(name, length(p[1]) + 2)
+	print w, p[1], $NF }' doc/perf/host-bench.csv >doc/perf/host.tsv
 
 gnuplot -e "data='doc/perf/host.tsv'; out='doc/performance.png'" bench/plot.gp
 fi
@@ -54,8 +61,13 @@ figures=$(
 	printf '| code, all text sections (bytes) | %s | %s |\n' \
 		"$(awk '/^code/ { print $2 }' "$gcc")" "$(awk '/^code/ { print $2 }' "$clang")")
 limits=$(sed -n 's/.*--check \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9]*\)).*/\1 per call, \2 per byte, \3 per comparison and \4 bytes of code/p' tests/CMakeLists.txt)
-host=$(awk '/^ns per token/ { on = 1; next } on && NF == 8 {
-	printf "| `%s` |", $1; for (i = 2; i <= 8; i++) printf " %s |", $i; printf "\n" }' doc/perf/host-bench.txt)
+host=$(awk '{ if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } ns[$1, $2] = $3 }
+	function cell(v) { return v == "" ? "-" : sprintf("%.2f", v) }
+	function ratio(w, a) { return ns[w, a] == "" ? "-" : sprintf("%.2f", ns[w, "unit"] / ns[w, a]) }
+	END { for (i = 1; i <= n; i++) { w = order[i]
+		printf "| `%s` | %s | %s | %s | %s | %s | %s | %s |\n", w,
+			cell(ns[w, "unit"]), cell(ns[w, "strcspn"]), cell(ns[w, "table"]), cell(ns[w, "memchr"]),
+			ratio(w, "strcspn"), ratio(w, "table"), ratio(w, "memchr") } }' doc/perf/host.tsv)
 
 awk -v w="$workloads" -v f="$figures" -v l="$limits" -v h="$host" -v c="$cpu" '
 	/^@WORKLOADS@$/ { print w; next }

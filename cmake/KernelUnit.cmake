@@ -86,14 +86,31 @@ function(kernel_unit_options target)
 			-falign-loops=1 -falign-jumps=1 -falign-labels=1
 			-fno-gcse -fno-tree-sink -fno-sched-spec)
 	endif()
-	if(KERNEL_UNIT_TARGET STREQUAL "ppc32")
-		target_compile_options(${target} PRIVATE
-			-msoft-float -mno-altivec)
+	# No floating-point or vector registers, as a kernel has them: per
+	# target, with the flag that keeps its ABI.
+	set(t ${KERNEL_UNIT_TARGET})
+	if(t STREQUAL "ppc32")
+		target_compile_options(${target} PRIVATE -msoft-float -mno-altivec)
 		if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 			# GCC's default: an object marked for the old BSS PLT
 			# would make every program linked with it RWX.
 			target_compile_options(${target} PRIVATE -msecure-plt)
 		endif()
+	elseif(t MATCHES "^ppc64(le)?$")
+		# -msoft-float would change the ELFv1/ELFv2 float ABI marks.
+		target_compile_options(${target} PRIVATE -mno-altivec -mno-vsx)
+	elseif(t STREQUAL "s390x")
+		target_compile_options(${target} PRIVATE -msoft-float -mno-vx)
+	elseif(t MATCHES "^(aarch64|armhf|i686)$")
+		target_compile_options(${target} PRIVATE -mgeneral-regs-only)
+	elseif(t STREQUAL "mips")
+		target_compile_options(${target} PRIVATE -msoft-float)
+	elseif(t STREQUAL "sparc64")
+		target_compile_options(${target} PRIVATE -mno-fpu)
+	elseif(t STREQUAL "riscv64")
+		# Nothing: Debian's riscv64 is lp64d, and an object without the
+		# D extension's float ABI does not link with it.  The routine
+		# uses no floating-point register all the same.
 	endif()
 	target_compile_options(${target} PRIVATE
 		${LIBKERN_INSTRUMENT} ${LIBKERN_TARGET_FLAGS})

@@ -68,6 +68,18 @@ BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++
 	qemu-system-ppc:qemu-system-ppc"
 
 # shellcheck disable=SC2034
+# And the ports that prove the routine portable: each a cross compiler.
+PORT_PACKAGES="g++-s390x-linux-gnu:s390x-linux-gnu-g++
+	g++-powerpc64-linux-gnu:powerpc64-linux-gnu-g++
+	g++-powerpc64le-linux-gnu:powerpc64le-linux-gnu-g++
+	g++-aarch64-linux-gnu:aarch64-linux-gnu-g++
+	g++-arm-linux-gnueabihf:arm-linux-gnueabihf-g++
+	g++-i686-linux-gnu:i686-linux-gnu-g++
+	g++-mips-linux-gnu:mips-linux-gnu-g++
+	g++-riscv64-linux-gnu:riscv64-linux-gnu-g++
+	g++-sparc64-linux-gnu:sparc64-linux-gnu-g++"
+
+# shellcheck disable=SC2034
 # And to run every test: the sanitizer, fuzzer and coverage builds (clang),
 # the host benchmark's library, the style and manual-page checks, the
 # pkg-config consumer.

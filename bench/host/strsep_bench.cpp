@@ -8,10 +8,9 @@
 //   memchr   memchr for the one delimiter, given the length: the speed of
 //            light, for single-delimiter workloads only
 //
-// strsep_bench [benchmark flags] [--summary=FILE]
-// prints Google Benchmark's table, then ns per token for every workload and
-// approach and the unit's time over each alternative's; --summary also
-// writes the figures as "workload approach ns_per_token" lines, for the plot.
+// strsep_bench [benchmark flags]: Google Benchmark's own output, each run
+// named approach/workload with its ns_per_token counter; bench/report.sh
+// asks for CSV and makes the table and the plot from it.
 
 #include <libkern.h>
 
@@ -21,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -124,7 +122,7 @@ all_workloads()
 		                              : std::string(WORKLOAD_BIG, 'x'),
 		             x.delim});
 	// Token length against cost: about 4 KiB of tokens of one length.
-	for (size_t len = 1; len <= 4096; len *= 4) {
+	for (size_t len = 1; len <= 4096; len *= 16) {
 		for (const char *d : {",", WORKLOAD_LIST8}) {
 			std::string one = std::string(len, 'x') + d[0];
 			std::string s = repeat_to(one, 4096);
@@ -172,54 +170,12 @@ run(benchmark::State &state, const Workload *w, Splitter split)
 		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Collects ns per token while the console reporter prints as usual.
-class Collect : public benchmark::ConsoleReporter {
-public:
-	Collect() : ConsoleReporter(OO_Tabular)
-	{
-	}
-
-	std::map<std::string, std::map<std::string, double>> figures;
-	std::vector<std::string> order;
-
-	void ReportRuns(const std::vector<Run> &runs) override
-	{
-		ConsoleReporter::ReportRuns(runs);
-		for (const Run &r : runs) {
-			// With repetitions, the median stands for the runs.
-			bool median = r.run_type == Run::RT_Aggregate &&
-			              r.aggregate_name == "median";
-			if (r.run_type != Run::RT_Iteration && !median)
-				continue;
-			std::string name = r.run_name.function_name;
-			size_t slash = name.find('/');
-			std::string approach = name.substr(0, slash);
-			std::string workload = name.substr(slash + 1);
-			auto it = r.counters.find("ns_per_token");
-			if (it == r.counters.end())
-				continue;
-			if (figures.find(workload) == figures.end())
-				order.push_back(workload);
-			figures[workload][approach] = it->second.value;
-		}
-	}
-};
-
 } // namespace
 
 int
 main(int argc, char **argv)
 {
-	std::string summary;
-	std::vector<char *> args;
-	for (int i = 0; i < argc; i++) {
-		if (std::strncmp(argv[i], "--summary=", 10) == 0)
-			summary = argv[i] + 10;
-		else
-			args.push_back(argv[i]);
-	}
-	int n = static_cast<int>(args.size());
-	benchmark::Initialize(&n, args.data());
+	benchmark::Initialize(&argc, argv);
 
 	static const std::vector<Workload> ws = all_workloads();
 	const std::pair<const char *, Splitter> approaches[] = {
@@ -237,42 +193,7 @@ main(int argc, char **argv)
 				run, &w, a.second);
 		}
 	}
-
-	Collect reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
-
-	// ns per token, then the unit's time over each alternative's: how many
-	// times faster the alternative is.
-	static const char *const names[] = {"unit", "strcspn", "table",
-	                                    "memchr"};
-	std::printf("\n%-17s %9s %9s %9s %9s  %8s %8s %8s\n", "ns per token",
-	            "unit", "strcspn", "table", "memchr", "u/strcspn",
-	            "u/table", "u/memchr");
-	FILE *out =
-		summary.empty() ? nullptr : std::fopen(summary.c_str(), "w");
-	for (const std::string &w : reporter.order) {
-		auto &f = reporter.figures[w];
-		std::printf("%-17s", w.c_str());
-		for (const char *a : names) {
-			if (f.count(a) != 0)
-				std::printf(" %9.2f", f[a]);
-			else
-				std::printf(" %9s", "-");
-			if (out != nullptr && f.count(a) != 0)
-				std::fprintf(out, "%s %s %.3f\n", w.c_str(), a,
-				             f[a]);
-		}
-		std::printf(" ");
-		for (size_t i = 1; i < 4; i++) {
-			if (f.count(names[i]) != 0 && f.count("unit") != 0)
-				std::printf(" %8.2f", f["unit"] / f[names[i]]);
-			else
-				std::printf(" %8s", "-");
-		}
-		std::printf("\n");
-	}
-	if (out != nullptr)
-		std::fclose(out);
+	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
 	return 0;
 }
