@@ -12,7 +12,7 @@
 static char cmdline[CMDLINE_MAX + 1];
 
 /* Words that exercise the kernel's own failure paths, for its tests. */
-static int want_fault, want_fail;
+static int want_fault, want_fail, want_hang;
 
 static int
 is(const char *a, const char *b)
@@ -48,6 +48,7 @@ split_cmdline(const char *args, uint32_t len)
 		kquote(word, kstrlen(word));
 		want_fault |= is(word, "libkern.fault");
 		want_fail |= is(word, "libkern.fail");
+		want_hang |= is(word, "libkern.hang");
 		char *name = zenkns_strsep(&word, "=");
 		kprintf("  name ");
 		kquote(name, kstrlen(name));
@@ -75,6 +76,11 @@ kmain(const void *fdt)
 	args = fdt_bootargs(fdt, &len);
 	split_cmdline(args, len);
 
+	if (want_hang) {
+		kprintf("libkern.hang: looping, for the time limit to end\n");
+		for (;;)
+			;
+	}
 	if (want_fault) {
 		kprintf("libkern.fault: reading 0x%x\n",
 		        (unsigned)board_guard());
