@@ -57,24 +57,11 @@ board_uart(void)
 	return (volatile uint8_t *)UART0;
 }
 
-static void
-select(unsigned dev, unsigned reg)
+volatile uint32_t *
+board_pci_select(unsigned dev, unsigned reg)
 {
 	mmio_write32(PCI_CFGADDR, 0x80000000u | dev << 11 | reg);
-}
-
-uint32_t
-board_pci_read(unsigned dev, unsigned reg)
-{
-	select(dev, reg);
-	return bswap32(*(volatile uint32_t *)PCI_CFGDATA);
-}
-
-void
-board_pci_write(unsigned dev, unsigned reg, uint32_t val)
-{
-	select(dev, reg);
-	mmio_write32(PCI_CFGDATA, bswap32(val));
+	return (volatile uint32_t *)PCI_CFGDATA;
 }
 
 uint32_t

@@ -15,10 +15,11 @@ void board_early(void);
 /* The 16550's registers. */
 volatile uint8_t *board_uart(void);
 
-/* PCI configuration space of bus 0; and a free PCI memory address for a
- * BAR, returned, with the address the processor reaches it at in *cpu. */
-uint32_t board_pci_read(unsigned dev, unsigned reg);
-void board_pci_write(unsigned dev, unsigned reg, uint32_t val);
+/* Select a register of a device's PCI configuration space on bus 0; the
+ * result is the (little-endian) data register through which it reads
+ * and writes.  And a free PCI memory address for a BAR, returned, with the
+ * address the processor reaches it at in *cpu. */
+volatile uint32_t *board_pci_select(unsigned dev, unsigned reg);
 uint32_t board_pci_window(uintptr_t *cpu);
 
 /* Power off: QEMU then exits 0. */

@@ -11,6 +11,20 @@
 #define PCI_BAR0           0x10
 #define PCI_COMMAND_MEMORY 0x2
 
+static uint32_t
+pci_read(unsigned dev, unsigned reg)
+{
+	return bswap32(*board_pci_select(dev, reg));
+}
+
+static void
+pci_write(unsigned dev, unsigned reg, uint32_t val)
+{
+	volatile uint32_t *data = board_pci_select(dev, reg);
+	*data = bswap32(val);
+	__asm__ volatile("msync" ::: "memory");
+}
+
 /*
  * There is no firmware to have placed the panic device: find it on bus 0,
  * give its BAR the board's free window, turn on memory decoding and write
@@ -20,12 +34,12 @@ static void
 pvpanic(void)
 {
 	for (unsigned dev = 0; dev < 32; dev++) {
-		if (board_pci_read(dev, PCI_ID) != PVPANIC_ID)
+		if (pci_read(dev, PCI_ID) != PVPANIC_ID)
 			continue;
 		uintptr_t cpu;
 		uint32_t bus = board_pci_window(&cpu);
-		board_pci_write(dev, PCI_BAR0, bus);
-		board_pci_write(dev, PCI_COMMAND, PCI_COMMAND_MEMORY);
+		pci_write(dev, PCI_BAR0, bus);
+		pci_write(dev, PCI_COMMAND, PCI_COMMAND_MEMORY);
 		*(volatile uint8_t *)cpu = PVPANIC_PANICKED;
 		__asm__ volatile("msync" ::: "memory");
 	}
