@@ -17,4 +17,4 @@ ctest --preset ppc32 -R '^unit_check$' -V |
 
 echo "== the kernel, on bamboo (PPC440EP) under qemu-system-ppc, no OS beneath"
 bash kernel/boot.sh bamboo build/ppc32/kernel/kernel-bamboo.elf \
-	'root=/dev/sd0a console=ttyS0,115200 rw init=/sbin/init  quiet= -s'
+	"$(cat kernel/cmdline.example)"

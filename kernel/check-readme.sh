@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# check-readme.sh - the README's copy of the kernel's output must be what the kernel prints
+# SPDX-License-Identifier: MIT
+#
+# check-readme.sh IMAGE: boots the bamboo IMAGE with kernel/cmdline.example
+# and compares its output with the block after "<!-- kernel output -->" in
+# README.md.
+
+set -euo pipefail
+image=${1:?usage: check-readme.sh IMAGE}
+here=$(cd "$(dirname "$0")" && pwd)
+readme=$here/../README.md
+want=$(awk '/^<!-- kernel output -->$/ { on = 1; next }
+	on && /^```$/ { if (in_block) exit; in_block = 1; next }
+	in_block { print }' "$readme")
+got=$(bash "$here/boot.sh" bamboo "$image" "$(cat "$here/cmdline.example")")
+if [ "$want" = "$got" ]; then
+	echo "ok    README.md shows what the kernel prints"
+else
+	echo "FAIL  README.md's copy of the kernel's output differs; it now prints:"
+	printf '%s\n' "$got"
+	diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") || true
+	exit 1
+fi
