@@ -56,9 +56,13 @@ fdt_bootargs(const void *fdt, uint32_t *len)
 				in_chosen = 0;
 			break;
 		case FDT_PROP: {
+			if (p + 8 > end)
+				return NULL;
 			uint32_t n = be32(p);
 			const char *name = strings + be32(p + 4);
 			const char *val = p + 8;
+			if (n > (size_t)(end - val) || name >= end)
+				return NULL;
 			p = val + ((n + 3) & ~3u);
 			if (in_chosen && depth == 2 &&
 			    streq(name, "bootargs")) {
