@@ -76,15 +76,17 @@ function(kernel_unit_options target)
 		# unconditional branches, is never executed, and only adds bytes.
 		# And three passes that cost the ppc32 routine an instruction
 		# per call each (the count tool shows it):
-		#   -fno-gcse       hoists a pointer adjustment onto every call;
-		#   -fno-tree-sink  moves the terminator's cursor store away
-		#                   from the byte already known to be 0;
-		#   -fno-sched-spec lifts the end-of-list compare above the
-		#                   equality branch.
+		#   -fno-gcse           hoists a pointer adjustment onto every
+		#                       call;
+		#   -fno-tree-sink      moves the terminator's cursor store away
+		#                       from the byte already known to be 0;
+		#   -fno-schedule-insns the scheduling before register
+		#                       allocation lifts the end-of-list compare
+		#                       above the equality branch.
 		target_compile_options(${target} PRIVATE
 			-fno-tree-loop-distribute-patterns
 			-falign-loops=1 -falign-jumps=1 -falign-labels=1
-			-fno-gcse -fno-tree-sink -fno-sched-spec)
+			-fno-gcse -fno-tree-sink -fno-schedule-insns)
 	endif()
 	# No floating-point or vector registers, as a kernel has them: per
 	# target, with the flag that keeps its ABI.

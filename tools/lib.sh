@@ -4,8 +4,8 @@
 
 # tree_files [PATTERN...]: the tree's files, relative to the source root
 # (tracked and untracked but not ignored; without git, all but build/),
-# limited to the git pathspecs given.
-# shellcheck disable=SC2120 # the pathspecs are optional
+# limited to the git path patterns given.
+# shellcheck disable=SC2120 # the patterns are optional
 tree_files() {
 	local root
 	root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
