@@ -126,12 +126,21 @@ function(kernel_unit_options target)
 	endif()
 endfunction()
 
-# kernel_unit_check_command(<var> <file>): the command that reads a built
-# archive or object back and checks the unit's rules (tools/check-unit.sh).
+# kernel_unit_check_command(<var> <file> [TARGET <t>] [NM <nm>]): the
+# command that reads a built archive or object back and checks the unit's
+# rules (tools/check-unit.sh): this target's, or <t>'s, read with this
+# toolchain's nm or <nm>.
 function(kernel_unit_check_command var file)
+	cmake_parse_arguments(PARSE_ARGV 2 arg "" "TARGET;NM" "")
+	if(NOT arg_TARGET)
+		set(arg_TARGET ${KERNEL_UNIT_TARGET})
+	endif()
+	if(NOT arg_NM)
+		set(arg_NM ${CMAKE_NM})
+	endif()
 	set(${var} bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
-		${KERNEL_UNIT_TARGET} ${LIBKERN_INTERFACE}
-		${CMAKE_NM} ${CMAKE_READELF} ${CMAKE_OBJDUMP}
+		${arg_TARGET} ${LIBKERN_INTERFACE}
+		${arg_NM} ${CMAKE_READELF} ${CMAKE_OBJDUMP}
 		${file} PARENT_SCOPE)
 endfunction()
 
@@ -186,9 +195,9 @@ function(add_kernel_archive name)
 	add_library(libkern::${name} ALIAS ${name})
 endfunction()
 
-# add_kernel_unit_check(<name> <file>): a test that runs the check on a
-# built archive or object.
+# add_kernel_unit_check(<name> <file> [TARGET <t>] [NM <nm>]): a test that
+# runs the check on a built archive or object.
 function(add_kernel_unit_check name file)
-	kernel_unit_check_command(cmd ${file})
+	kernel_unit_check_command(cmd ${file} ${ARGN})
 	add_test(NAME ${name} COMMAND ${cmd})
 endfunction()

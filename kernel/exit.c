@@ -20,9 +20,7 @@ pci_read(unsigned dev, unsigned reg)
 static void
 pci_write(unsigned dev, unsigned reg, uint32_t val)
 {
-	volatile uint32_t *data = board_pci_select(dev, reg);
-	*data = bswap32(val);
-	__asm__ volatile("msync" ::: "memory");
+	mmio_write32((uintptr_t)board_pci_select(dev, reg), bswap32(val));
 }
 
 /*

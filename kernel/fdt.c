@@ -19,13 +19,6 @@ be32(const void *p)
 	       (uint32_t)b[2] << 8 | b[3];
 }
 
-static int
-streq(const char *a, const char *b)
-{
-	size_t n = kstrlen(b);
-	return kmemcmp(a, b, n + 1) == 0;
-}
-
 const char *
 fdt_bootargs(const void *fdt, uint32_t *len)
 {
@@ -47,7 +40,7 @@ fdt_bootargs(const void *fdt, uint32_t *len)
 			const char *name = p;
 			depth++;
 			if (depth == 2)
-				in_chosen = streq(name, "chosen");
+				in_chosen = kstreq(name, "chosen");
 			p += (kstrlen(name) + 4) & ~(size_t)3;
 			break;
 		}
@@ -65,7 +58,7 @@ fdt_bootargs(const void *fdt, uint32_t *len)
 				return NULL;
 			p = val + ((n + 3) & ~3u);
 			if (in_chosen && depth == 2 &&
-			    streq(name, "bootargs")) {
+			    kstreq(name, "bootargs")) {
 				/* The value holds its terminator. */
 				*len = n > 0 ? n - 1 : 0;
 				return val;

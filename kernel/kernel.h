@@ -35,5 +35,7 @@ int selftest(int *passed);
 
 size_t kstrlen(const char *s);
 int kmemcmp(const void *a, const void *b, size_t n);
+/* Whether a holds exactly the string b. */
+int kstreq(const char *a, const char *b);
 
 #endif

@@ -56,6 +56,12 @@ kmemcmp(const void *a, const void *b, size_t n)
 	return memcmp(a, b, n);
 }
 
+int
+kstreq(const char *a, const char *b)
+{
+	return kmemcmp(a, b, kstrlen(b) + 1) == 0;
+}
+
 size_t
 kstrlen(const char *s)
 {

@@ -14,13 +14,6 @@ static char cmdline[CMDLINE_MAX + 1];
 /* Words that exercise the kernel's own failure paths, for its tests. */
 static int want_fault, want_fail, want_hang;
 
-static int
-is(const char *a, const char *b)
-{
-	size_t n = kstrlen(b);
-	return kmemcmp(a, b, n + 1) == 0;
-}
-
 /* Words on blanks, then each word's name=value on "=", as a kernel does. */
 static void
 split_cmdline(const char *args, uint32_t len)
@@ -46,9 +39,9 @@ split_cmdline(const char *args, uint32_t len)
 	while ((word = zenkns_strsep(&cur, " ")) != NULL) {
 		kprintf("word %d  ", i++);
 		kquote(word, kstrlen(word));
-		want_fault |= is(word, "libkern.fault");
-		want_fail |= is(word, "libkern.fail");
-		want_hang |= is(word, "libkern.hang");
+		want_fault |= kstreq(word, "libkern.fault");
+		want_fail |= kstreq(word, "libkern.fail");
+		want_hang |= kstreq(word, "libkern.hang");
 		char *name = zenkns_strsep(&word, "=");
 		kprintf("  name ");
 		kquote(name, kstrlen(name));

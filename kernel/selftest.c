@@ -140,7 +140,7 @@ each_word(size_t max, char *w, size_t len,
 }
 
 struct sweep {
-	const char *list;
+	char list[MAX_LIST + 1]; /* with its terminator */
 	size_t list_len;
 	int bad;
 };
@@ -149,16 +149,12 @@ static void
 sweep_string(const char *s, size_t n, void *arg)
 {
 	struct sweep *sw = arg;
-	char d[MAX_LIST + 1] = {0};
 
-	for (size_t i = 0; i < sw->list_len; i++)
-		d[i] = sw->list[i];
-	d[sw->list_len] = '\0';
-	if (!sweep_one(s, n, d, sw->list_len) && sw->bad++ == 0) {
+	if (!sweep_one(s, n, sw->list, sw->list_len) && sw->bad++ == 0) {
 		kprintf("  string ");
 		kquote(s, n);
 		kprintf(" list ");
-		kquote(d, sw->list_len);
+		kquote(sw->list, sw->list_len);
 		kprintf(": differs from the model\n");
 	}
 }
@@ -169,9 +165,11 @@ static void
 sweep_list(const char *d, size_t m, void *arg)
 {
 	char s[MAX_STR + 1] = {0};
-	struct sweep sw = {d, m, 0};
+	struct sweep sw = {{0}, m, 0};
 
 	(void)arg;
+	for (size_t i = 0; i < m; i++)
+		sw.list[i] = d[i];
 	each_word(MAX_STR, s, 0, sweep_string, &sw);
 	if (sw.bad == 0)
 		lists_ok++;
@@ -212,20 +210,13 @@ record(const char *fmt, va_list ap)
 }
 
 static int
-same(const char *a, const char *b)
-{
-	size_t n = kstrlen(b);
-	return kmemcmp(a, b, n + 1) == 0;
-}
-
-static int
 report_is(int i, const char *condition, int line)
 {
 	const struct report *r = &reports[i];
-	return same(r->fmt, "kernel %sassertion \"%s\" failed: file \"%s\", "
-	                    "line %d ") &&
-	       same(r->qualifier, "") && same(r->condition, condition) &&
-	       same(r->file, "common/lib/libc/string/strsep.cpp") &&
+	return kstreq(r->fmt, "kernel %sassertion \"%s\" failed: file \"%s\", "
+	                      "line %d ") &&
+	       kstreq(r->qualifier, "") && kstreq(r->condition, condition) &&
+	       kstreq(r->file, "common/lib/libc/string/strsep.cpp") &&
 	       r->line == line;
 }
 

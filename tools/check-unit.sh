@@ -132,14 +132,12 @@ rule_symbols() {
 	# Helpers the compiler adds (PC thunks): prefixed like the rest, and
 	# hidden, so that they cannot be called from outside the kernel.
 	if [ -n "$helpers" ]; then
-		local found shown='' h
-		found=$(printf '%s\n' "$defined" | tr ' ' '\n' | grep -E "^$prefix($helpers)\$" | words)
-		for h in $found; do
+		local h
+		for h in $(printf '%s\n' "$defined" | tr ' ' '\n' | grep -Ex "$prefix($helpers)"); do
 			"$readelf" -sW "$1" | awk -v h="$h" '$8 == h && $6 != "HIDDEN" { bad = 1 } END { exit bad }'
 			verdict $? "compiler helper $h is hidden"
-			shown=1
 		done
-		[ -z "$shown" ] || defined=$(printf '%s\n' "$defined" | tr ' ' '\n' | grep -vxF -e "${found// /$'\n'}" | words)
+		defined=$(printf '%s\n' "$defined" | tr ' ' '\n' | grep -Evx "$prefix($helpers)" | words)
 	fi
 	[ "$defined" = "$exports" ]; verdict $? "defined global symbols: ${defined:-none} (want $exports)"
 	[ "$undefined" = "$imports" ]; verdict $? "undefined global symbols: ${undefined:-none} (want $imports)"

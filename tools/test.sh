@@ -33,28 +33,20 @@ CTEST_PARALLEL_LEVEL=$((cores / at_once))
 current="ports"
 mkdir -p build
 echo "== ports, $at_once at a time: ${ports[*]}"
-pids=()
-failed=()
-run_port() { cmake --workflow --preset "$1" >"build/$1.log" 2>&1; }
-for i in "${!ports[@]}"; do
-	run_port "${ports[$i]}" &
-	pids[i]=$!
-	if [ $(((i + 1) % at_once)) -eq 0 ] || [ $((i + 1)) -eq ${#ports[@]} ]; then
-		for j in "${!pids[@]}"; do
-			if wait "${pids[$j]}"; then
-				passed+=("${ports[$j]}")
-				echo "   ${ports[$j]}: $(grep -E 'tests passed' "build/${ports[$j]}.log" | tail -n 1)"
-			else
-				failed+=("${ports[$j]}")
-				cat "build/${ports[$j]}.log"
-			fi
-		done
-		pids=()
+run_port() {
+	if cmake --workflow --preset "$1" >"build/$1.log" 2>&1; then
+		echo "   $1: $(grep 'tests passed' "build/$1.log" | tail -n 1)"
+	else
+		cat "build/$1.log"
+		echo "   $1: FAILED"
+		return 1
 	fi
-done
-if [ ${#failed[@]} -ne 0 ]; then
-	current="ports ${failed[*]}"
+}
+export -f run_port
+# shellcheck disable=SC2016 # $1 is the inner shell's
+if ! printf '%s\n' "${ports[@]}" | xargs -P "$at_once" -I{} bash -c 'run_port "$1"' _ {}; then
 	exit 1
 fi
+passed+=("${ports[@]}")
 current=
 echo "== all tests passed in $((SECONDS - start)) s: ${passed[*]}"

@@ -74,9 +74,8 @@ expected(const strsep_case &t)
 // Tokenizes buf to the end with the row's list: every call's token and
 // cursor as expected.
 void
-check_row(const strsep_case &t, char *buf, const char *delim)
+check_row(const strsep_case &t, const Expected &e, char *buf, const char *delim)
 {
-	Expected e = expected(t);
 	char *cur = buf;
 	for (size_t k = 0; k < e.token.size(); k++) {
 		char *tok = zenkns_strsep(&cur, delim);
@@ -97,11 +96,11 @@ check_row(const strsep_case &t, char *buf, const char *delim)
 TEST_P(Tokenize, TokensCursorAndBytes)
 {
 	const strsep_case &t = GetParam();
+	const Expected e = expected(t);
 	Guarded str, list;
 	char *buf = str.string(t.str);
-	const char *delim = list.list(t.delim);
-	check_row(t, buf, delim);
-	EXPECT_EQ(quote(str.bytes()), quote(expected(t).bytes));
+	check_row(t, e, buf, list.list(t.delim));
+	EXPECT_EQ(quote(str.bytes()), quote(e.bytes));
 }
 
 // The same with the last token and the terminator read-only (the whole
@@ -111,10 +110,11 @@ TEST_P(Tokenize, TokensCursorAndBytes)
 TEST_P(Tokenize, OnlyDelimitersAreWritten)
 {
 	const strsep_case &t = GetParam();
+	const Expected e = expected(t);
 	Guarded str, list;
-	char *buf = str.string_readonly_from(t.str, expected(t).last);
-	check_row(t, buf, list.list(t.delim));
-	EXPECT_EQ(quote(str.bytes()), quote(expected(t).bytes));
+	char *buf = str.string_readonly_from(t.str, e.last);
+	check_row(t, e, buf, list.list(t.delim));
+	EXPECT_EQ(quote(str.bytes()), quote(e.bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Tokenize, testing::ValuesIn(strsep_cases),
