@@ -8,16 +8,15 @@
 #define PCI_CFGDATA      0xeec00004u
 #define SPR_DBCR0        308
 #define DBCR0_RST_SYSTEM 0x30000000u
-
-const char board_name[] = "bamboo (PPC440EP)";
+#define MAPPED           0x10000000u
 
 /*
  * QEMU enters with two TLB entries of 2 GiB each.  The lower one becomes
  * 256 MiB (RAM and this image lie in it), so that the addresses above it
  * up to 2 GiB fault: the guard.  The devices stay in the upper one.
  */
-void
-board_early(void)
+static void
+early(void)
 {
 	unsigned entry = 0;
 
@@ -32,30 +31,17 @@ board_early(void)
 	                 : "memory");
 }
 
-volatile uint8_t *
-board_uart(void)
+static volatile uint32_t *
+pci_select(unsigned dev, unsigned fn, unsigned reg)
 {
-	return (volatile uint8_t *)UART0;
-}
-
-volatile uint32_t *
-board_pci_select(unsigned dev, unsigned reg)
-{
-	mmio_write32(PCI_CFGADDR, bswap32(0x80000000u | dev << 11 | reg));
+	mmio_write32(PCI_CFGADDR,
+	             bswap32(0x80000000u | dev << 11 | fn << 8 | reg));
 	return (volatile uint32_t *)PCI_CFGDATA;
 }
 
-/* The host bridge maps PCI memory one to one; nothing lives here. */
-uint32_t
-board_pci_window(uintptr_t *cpu)
-{
-	*cpu = 0xd0000000u;
-	return 0xd0000000u;
-}
-
 /* A system reset, which -no-reboot turns into QEMU's exit. */
-void
-board_poweroff(void)
+static void __attribute__((noreturn))
+poweroff(void)
 {
 	__asm__ volatile("mtspr %0, %1" ::"i"(SPR_DBCR0),
 	                 "r"(DBCR0_RST_SYSTEM));
@@ -63,9 +49,17 @@ board_poweroff(void)
 		;
 }
 
-/* Unmapped since board_early(): a TLB miss. */
-uintptr_t
-board_guard(void)
-{
-	return 0x10000000u;
-}
+const struct board board_bamboo = {
+	.name = "bamboo",
+	.compatible = "amcc,bamboo",
+	.mapped = MAPPED,
+	.early = early,
+	.uart = (volatile uint8_t *)UART0,
+	.pci_select = pci_select,
+	/* The host bridge maps PCI memory one to one; nothing lives here. */
+	.pci_window = 0xd0000000u,
+	.pci_window_cpu = 0xd0000000u,
+	.poweroff = poweroff,
+	/* Unmapped since early(): a TLB miss. */
+	.guard = MAPPED,
+};

@@ -1,4 +1,4 @@
-/* board-ppce500.c - QEMU's ppce500 board (e500v2), which maps CCSR itself */
+/* board-ppce500.c - QEMU's ppce500 board (e500v1, e500v2, e500mc), which maps CCSR itself */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"
@@ -20,6 +20,8 @@
 #define PCI_WINDOW          (CCSR + 0x100000u)
 #define PCI_WINDOW_PHYS_LOW (CCSR_PHYS_LOW + 0x100000u)
 #define PCI_WINDOW_BUS      0xe0000000u
+/* QEMU enters with the first 64 MiB mapped. */
+#define MAPPED              0x04000000u
 
 #define SPR_MAS0 624
 #define SPR_MAS1 625
@@ -27,12 +29,10 @@
 #define SPR_MAS3 627
 #define SPR_MAS7 944
 
-const char board_name[] = "ppce500 (e500v2)";
-
 #define mtspr(n, v) __asm__ volatile("mtspr %0, %1" ::"i"(n), "r"(v))
 
-void
-board_early(void)
+static void
+early(void)
 {
 	mtspr(SPR_MAS0, 0x10010000u);           /* TLB1, entry 1 */
 	mtspr(SPR_MAS1, 0xc0000600u);           /* valid, protected, 4 MiB */
@@ -51,29 +51,16 @@ board_early(void)
 	mmio_write32(PCI_POW1 + 0x10, 0x80044000u | 11);
 }
 
-volatile uint8_t *
-board_uart(void)
+static volatile uint32_t *
+pci_select(unsigned dev, unsigned fn, unsigned reg)
 {
-	return (volatile uint8_t *)UART0;
-}
-
-volatile uint32_t *
-board_pci_select(unsigned dev, unsigned reg)
-{
-	mmio_write32(PCI_CFGADDR, 0x80000000u | dev << 11 | reg);
+	mmio_write32(PCI_CFGADDR, 0x80000000u | dev << 11 | fn << 8 | reg);
 	return (volatile uint32_t *)PCI_CFGDATA;
 }
 
-uint32_t
-board_pci_window(uintptr_t *cpu)
-{
-	*cpu = PCI_WINDOW;
-	return PCI_WINDOW_BUS;
-}
-
 /* GPIO pin 0 powers the machine off. */
-void
-board_poweroff(void)
+static void __attribute__((noreturn))
+poweroff(void)
 {
 	mmio_write32(GPIO_DIR, 0x80000000u);
 	mmio_write32(GPIO_DAT, 0x80000000u);
@@ -81,9 +68,16 @@ board_poweroff(void)
 		;
 }
 
-/* Beyond the first 64 MiB and CCSR nothing is mapped: a TLB miss. */
-uintptr_t
-board_guard(void)
-{
-	return 0x10000000u;
-}
+const struct board board_ppce500 = {
+	.name = "ppce500",
+	.compatible = "fsl,qemu-e500",
+	.mapped = MAPPED,
+	.early = early,
+	.uart = (volatile uint8_t *)UART0,
+	.pci_select = pci_select,
+	.pci_window = PCI_WINDOW_BUS,
+	.pci_window_cpu = PCI_WINDOW,
+	.poweroff = poweroff,
+	/* Beyond the first 64 MiB and CCSR nothing is mapped: a TLB miss. */
+	.guard = 0x10000000u,
+};

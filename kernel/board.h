@@ -1,4 +1,4 @@
-/* board.h - what the kernel needs of a board */
+/* board.h - what the kernel needs of a board, one table each, and the core that picks it */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef BOARD_H
@@ -6,27 +6,52 @@
 
 #include <stdint.h>
 
-/* The board's name, as the kernel prints it. */
-extern const char board_name[];
+struct board {
+	const char *name;       /* as the banner prints it */
+	const char *compatible; /* what the tree's root must say */
+	/* The tree may lie anywhere below this once early() has run. */
+	uintptr_t mapped;
+	/* Map what the board needs before the console works. */
+	void (*early)(void);
+	/* The 16550's registers. */
+	volatile uint8_t *uart;
+	/* Select a register of the configuration space of bus 0's device
+	 * dev, function fn; the result is the (little-endian) data
+	 * register through which it reads and writes. */
+	volatile uint32_t *(*pci_select)(unsigned dev, unsigned fn,
+	                                 unsigned reg);
+	/* A free PCI memory address for a BAR, and the address the
+	 * processor reaches it at. */
+	uint32_t pci_window;
+	uintptr_t pci_window_cpu;
+	/* Power off: QEMU then exits 0. */
+	void (*poweroff)(void) __attribute__((noreturn));
+	/* An address whose every access faults. */
+	uintptr_t guard;
+};
 
-/* Map what the board needs before the console works. */
-void board_early(void);
+extern const struct board board_bamboo, board_ppce500;
 
-/* The 16550's registers. */
-volatile uint8_t *board_uart(void);
+/* A processor model, known by its version register. */
+struct core {
+	uint32_t pvr, mask;
+	const char *name;
+	const struct board *board; /* the one board of QEMU's with it */
+};
 
-/* Select a register of a device's PCI configuration space on bus 0; the
- * result is the (little-endian) data register through which it reads
- * and writes.  And a free PCI memory address for a BAR, returned, with the
- * address the processor reaches it at in *cpu. */
-volatile uint32_t *board_pci_select(unsigned dev, unsigned reg);
-uint32_t board_pci_window(uintptr_t *cpu);
+/* The core this kernel runs on, and its board, once kmain has set them. */
+extern const struct core *core;
+extern const struct board *board;
+/* Its entry, or null for a core this kernel does not know. */
+const struct core *core_find(uint32_t pvr);
 
-/* Power off: QEMU then exits 0. */
-void board_poweroff(void) __attribute__((noreturn));
-
-/* An address whose every access faults. */
-uintptr_t board_guard(void);
+static inline uint32_t
+mfpvr(void)
+{
+	uint32_t v;
+	__asm__ volatile("mfspr %0, 287" : "=r"(v));
+	return v;
+}
 
 static inline void
 mmio_write32(uintptr_t addr, uint32_t val)

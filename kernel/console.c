@@ -13,7 +13,7 @@
 void
 cons_putc(char c)
 {
-	volatile uint8_t *uart = board_uart();
+	volatile uint8_t *uart = board->uart;
 
 	while ((uart[UART_LSR] & LSR_THRE) == 0)
 		;
@@ -43,7 +43,7 @@ putnum(unsigned long v, unsigned base, int neg)
 		cons_putc(buf[--i]);
 }
 
-void
+static void
 kvprintf(const char *fmt, va_list ap)
 {
 	for (; *fmt != '\0'; fmt++) {
@@ -133,19 +133,6 @@ zenkns_kern_assert(const char *fmt, ...)
 		cons_putc('\n');
 	}
 	va_end(ap);
-}
-
-void
-panic(const char *fmt, ...)
-{
-	va_list ap;
-
-	cons_puts("panic: ");
-	va_start(ap, fmt);
-	kvprintf(fmt, ap);
-	va_end(ap);
-	cons_putc('\n');
-	kexit(1);
 }
 
 static const char *const vector_names[16] = {

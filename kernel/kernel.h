@@ -13,7 +13,6 @@ void cons_putc(char c);
 void cons_puts(const char *s);
 
 /* printf for %s, %d, %u, %x, %c and %%: exactly what the format gives. */
-void kvprintf(const char *fmt, va_list ap);
 void kprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 /* n bytes between double quotes, escaping all but printable ASCII. */
 void kquote(const char *p, size_t n);
@@ -24,11 +23,6 @@ extern assert_hook kern_assert_hook;
 
 /* End the machine: QEMU exits 0, or 1 through the panic device. */
 void kexit(int failed) __attribute__((noreturn));
-void panic(const char *fmt, ...)
-	__attribute__((noreturn, format(printf, 1, 2)));
-
-/* The boot command line from the device tree; null if it has none. */
-const char *fdt_bootargs(const void *fdt, uint32_t *len);
 
 /* The suite's cases, run here; returns the number of failures. */
 int selftest(int *passed);

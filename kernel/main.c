@@ -1,58 +1,186 @@
-/* main.c - the kernel: split the command line, run the suite, power off */
+/* main.c - the kernel: know the core and board, read the tree, split the command line, run the suite, power off */
 /* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>
 
 #include "board.h"
+#include "cmdline.h"
+#include "fdtwalk.h"
 #include "kernel.h"
 
 /* Longer command lines are cut to this, visibly. */
 #define CMDLINE_MAX 255
 
-static char cmdline[CMDLINE_MAX + 1];
+/* One byte more than is kept, to tell whether the cut falls in a word. */
+static char cmdline[CMDLINE_MAX + 2];
 
-/* Words that exercise the kernel's own failure paths, for its tests. */
-static int want_fault, want_fail, want_hang;
+/* Words that exercise the kernel's own paths, for its tests. */
+static int want_fault, want_fail, want_hang, want_misuse;
+
+static void
+banner(void)
+{
+	uint32_t pvr = mfpvr();
+
+	kprintf("libkern bare-metal kernel on %s, core %s", board->name,
+	        core->name);
+	if (core->mask != 0xffffffffu)
+		kprintf(" rev %u.%u", pvr >> 4 & 0xf, pvr & 0xf);
+	kprintf(" (PVR 0x%x), no OS beneath\n", pvr);
+}
+
+static void
+show_word(const struct word *w, void *arg)
+{
+	char *name, *value;
+
+	(void)arg;
+	kprintf("word %d  ", w->index);
+	kquote(w->text, w->len);
+	if (w->cut) {
+		kprintf("  cut by the %u-byte limit\n", CMDLINE_MAX);
+		return;
+	}
+	want_fault |= kstreq(w->text, "libkern.fault");
+	want_fail |= kstreq(w->text, "libkern.fail");
+	want_hang |= kstreq(w->text, "libkern.hang");
+	want_misuse |= kstreq(w->text, "libkern.misuse");
+	cmdline_name_value(w->text, &name, &value);
+	kprintf("  name ");
+	kquote(name, kstrlen(name));
+	if (value == NULL) {
+		kprintf("  no value\n");
+	} else {
+		kprintf("  value ");
+		kquote(value, kstrlen(value));
+		kprintf("\n");
+	}
+}
 
 /* Words on blanks, then each word's name=value on "=", as a kernel does. */
 static void
-split_cmdline(const char *args, uint32_t len)
+split_cmdline(uint32_t len)
 {
-	if (args == NULL || len == 0) {
-		kprintf("bootargs: none given (QEMU's -append sets them)\n");
+	uint32_t n = len > CMDLINE_MAX ? CMDLINE_MAX : len;
+	int cut = 0;
+
+	if (len == 0) {
+		kprintf("bootargs: empty\n");
 		return;
 	}
-	uint32_t n = len > CMDLINE_MAX ? CMDLINE_MAX : len;
-	for (uint32_t i = 0; i < n; i++)
-		cmdline[i] = args[i];
-	cmdline[n] = '\0';
+	if (n < len) {
+		cut = cmdline[n] != ' ';
+		cmdline[n] = '\0';
+	}
 	kprintf("bootargs: %u byte%s", len, len == 1 ? "" : "s");
 	if (n < len)
 		kprintf(", cut to the first %u", n);
 	kprintf("\n  ");
 	kquote(cmdline, n);
 	kprintf("\n");
+	uint32_t nul = kstrlen(cmdline);
+	if (nul < n) {
+		kprintf("bootargs: a 0 byte at offset %u ends the command "
+		        "line; the %u bytes after it are not split\n",
+		        nul, len - nul - 1);
+		cut = 0;
+	}
+	cmdline_words(cmdline, cut, show_word, NULL);
+}
 
-	/* A 0 byte inside the value ends the string early. */
-	char *cur = cmdline, *word;
-	int i = 0;
-	while ((word = zenkns_strsep(&cur, " ")) != NULL) {
-		kprintf("word %d  ", i++);
-		kquote(word, kstrlen(word));
-		want_fault |= kstreq(word, "libkern.fault");
-		want_fail |= kstreq(word, "libkern.fail");
-		want_hang |= kstreq(word, "libkern.hang");
-		char *name = zenkns_strsep(&word, "=");
-		kprintf("  name ");
-		kquote(name, kstrlen(name));
-		if (word == NULL) {
-			kprintf("  no value\n");
-		} else {
-			kprintf("  value ");
-			kquote(word, kstrlen(word));
-			kprintf("\n");
+/* Whether a property's strings (each with its 0) include want. */
+static int
+has_string(const unsigned char *v, uint32_t n, const char *want)
+{
+	for (uint32_t i = 0; i < n;) {
+		uint32_t k = i;
+		while (k < n && v[k] != 0)
+			k++;
+		if (k < n && kstreq((const char *)v + i, want))
+			return 1;
+		i = k + 1;
+	}
+	return 0;
+}
+
+/*
+ * The command line from the tree at fdt.  Returns whether the tree failed
+ * the run: none at the address, one that breaks the format, or one for
+ * another board.  A tree without /chosen or bootargs gives an empty line.
+ */
+static int
+read_tree(const void *fdt)
+{
+	uintptr_t at = (uintptr_t)fdt;
+	struct fdt t;
+	struct fdt_problem why;
+	const unsigned char *compat;
+	uint32_t len = 0, n;
+	int st;
+
+	st = fdt_open(&t, fdt, at < board->mapped ? board->mapped - at : 0,
+	              &why);
+	if (st == FDT_NO_TREE) {
+		if (at >= board->mapped)
+			kprintf("device tree: none at 0x%x: outside mapped "
+			        "memory, which ends at 0x%x\n",
+			        (unsigned)at, (unsigned)board->mapped);
+		else
+			kprintf("device tree: none at 0x%x: %s (0x%x)\n",
+			        (unsigned)at, why.what, (unsigned)why.value);
+		return 1;
+	}
+	if (st == FDT_FOUND) {
+		st = fdt_prop(&t, "", "compatible", &compat, &n, &why);
+		if (st == FDT_FOUND &&
+		    !has_string(compat, n, board->compatible)) {
+			kprintf("device tree at 0x%x: the root is compatible "
+			        "with ",
+			        (unsigned)at);
+			kquote((const char *)compat, n);
+			kprintf(", not with %s, the board of core %s\n",
+			        board->compatible, core->name);
+			return 1;
+		}
+		if (st == FDT_NO_PROP) {
+			kprintf("device tree at 0x%x: the root has no "
+			        "compatible, to confirm the board %s\n",
+			        (unsigned)at, board->compatible);
+			return 1;
 		}
 	}
+	if (st == FDT_FOUND)
+		st = fdt_bootargs(&t, cmdline, sizeof cmdline, &len, &why);
+	switch (st) {
+	case FDT_FOUND:
+		split_cmdline(len);
+		return 0;
+	case FDT_NO_NODE:
+		kprintf("bootargs: none: the tree has no /chosen\n");
+		return 0;
+	case FDT_NO_PROP:
+		kprintf("bootargs: none: /chosen has no bootargs\n");
+		return 0;
+	default:
+		kprintf("device tree at 0x%x: malformed: %s, at offset 0x%x",
+		        (unsigned)at, why.what, (unsigned)why.offset);
+		if (why.value != 0)
+			kprintf(" (0x%x)", (unsigned)why.value);
+		kprintf("\n");
+		return 1;
+	}
+}
+
+/* A real misuse, reported through the console: the recording hook is
+ * off here. */
+static int
+misuse(void)
+{
+	kprintf("libkern.misuse: zenkns_strsep(NULL, \" \")\n");
+	char *res = zenkns_strsep(NULL, " ");
+	kprintf("libkern.misuse: the result is %s\n",
+	        res == NULL ? "null" : "not null");
+	return res != NULL;
 }
 
 void kmain(const void *fdt);
@@ -60,14 +188,16 @@ void kmain(const void *fdt);
 void
 kmain(const void *fdt)
 {
-	uint32_t len = 0;
-	const char *args;
-	int passed = 0, failed;
+	int passed = 0, failed, tree_failed;
 
-	board_early();
-	kprintf("libkern bare-metal kernel on %s, no OS beneath\n", board_name);
-	args = fdt_bootargs(fdt, &len);
-	split_cmdline(args, len);
+	/* Without a board there is no console to say so on. */
+	if ((core = core_find(mfpvr())) == NULL)
+		for (;;)
+			;
+	board = core->board;
+	board->early();
+	banner();
+	tree_failed = read_tree(fdt);
 
 	if (want_hang) {
 		kprintf("libkern.hang: looping, for the time limit to end\n");
@@ -76,12 +206,17 @@ kmain(const void *fdt)
 	}
 	if (want_fault) {
 		kprintf("libkern.fault: reading 0x%x\n",
-		        (unsigned)board_guard());
-		(void)*(volatile const char *)board_guard();
+		        (unsigned)board->guard);
+		(void)*(volatile const char *)board->guard;
 	}
-	failed = selftest(&passed);
+	failed = want_misuse ? misuse() : 0;
+	failed += selftest(&passed);
 	if (want_fail) {
 		kprintf("FAIL libkern.fail: one failure, as asked\n");
+		failed++;
+	}
+	if (tree_failed) {
+		kprintf("FAIL the device tree: see above\n");
 		failed++;
 	}
 	kprintf("%d passed, %d failed\n", passed, failed);

@@ -241,10 +241,10 @@ assertion_reports(void)
 	kern_assert_hook = record;
 	for (int i = 0; i < 3; i++) {
 		char **sp =
-			misuse[i].null_stringp ? NULL : (char **)board_guard();
+			misuse[i].null_stringp ? NULL : (char **)board->guard;
 		const char *d = misuse[i].null_delim
 		                        ? NULL
-		                        : (const char *)board_guard();
+		                        : (const char *)board->guard;
 		nreports = 0;
 		char *res = zenkns_strsep(sp, d);
 		int want = misuse[i].null_stringp + misuse[i].null_delim;

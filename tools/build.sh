@@ -9,12 +9,12 @@ cd "$(dirname "$0")/.."
 need_packages $BUILD_PACKAGES
 
 cmake --preset ppc32 >/dev/null
-cmake --build --preset ppc32 --target kern_archive kernel-bamboo kernel-ppce500 tokenize >/dev/null
+cmake --build --preset ppc32 --target kern_archive kernel tokenize >/dev/null
 
 echo "== the unit: build/ppc32/kernel-lib/libkern.a (the build checks it too)"
 ctest --preset ppc32 -R '^unit_check$' -V |
 	sed -n 's/^[0-9]*: \(ok\|FAIL\|info\|==\) /\1 /p'
 
 echo "== the kernel, on bamboo (PPC440EP) under qemu-system-ppc, no OS beneath"
-bash kernel/boot.sh bamboo build/ppc32/kernel/kernel-bamboo.elf \
+bash kernel/boot.sh bamboo build/ppc32/kernel/kernel.elf \
 	"$(cat kernel/cmdline.example)"

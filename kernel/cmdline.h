@@ -1,0 +1,27 @@
+/* cmdline.h - the boot command line split into words, and a word into name=value, by zenkns_strsep */
+/* SPDX-License-Identifier: MIT */
+
+#ifndef CMDLINE_H
+#define CMDLINE_H
+
+#include <stddef.h>
+
+struct word {
+	int index;
+	char *text; /* terminated, len bytes */
+	size_t len;
+	int cut; /* the command line was cut inside this word */
+};
+
+typedef void (*word_fn)(const struct word *w, void *arg);
+
+/* Call f for each word of line on blanks, in order; a run of blanks gives
+ * empty words.  cut: line is the start of a longer command line, and the
+ * limit fell inside its last word. */
+void cmdline_words(char *line, int cut, word_fn f, void *arg);
+
+/* Split a word at its first "=": *name is the word up to it, *value what
+ * follows, or null when there is no "=". */
+void cmdline_name_value(char *word, char **name, char **value);
+
+#endif

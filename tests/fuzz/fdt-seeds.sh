@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# fdt-seeds.sh - the tree walk's seeds: the trees QEMU makes and ships for the kernel's boards, and the tests' own
+# SPDX-License-Identifier: MIT
+#
+# fdt-seeds.sh DIR: writes them to DIR, made anew.  QEMU makes a tree only
+# for a kernel it can load, so a smallest one is linked first; its tree is
+# padded to 1 MiB, which dtc packs.
+
+set -euo pipefail
+dir=${1:?usage: fdt-seeds.sh DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$dir"
+mkdir -p "$dir"/bamboo "$dir"/ppce500 "$dir/tmp"
+printf '\t.globl _start\n_start:\tb .\n' >"$dir/tmp/loop.s"
+powerpc-linux-gnu-as "$dir/tmp/loop.s" -o "$dir/tmp/loop.o"
+powerpc-linux-gnu-ld -Ttext=0x100000 "$dir/tmp/loop.o" -o "$dir/tmp/loop.elf"
+qemu-system-ppc -M ppce500 -m 128M -display none -nodefaults \
+	-kernel "$dir/tmp/loop.elf" -append "console=ttyS0 root=/dev/vda1 rw" \
+	-machine dumpdtb="$dir/tmp/ppce500.dtb" >/dev/null 2>&1
+dtc -q -I dtb -O dtb -o "$dir/qemu-ppce500.dtb" "$dir/tmp/ppce500.dtb"
+cp "$(qemu-system-ppc -L help | head -n 1)/bamboo.dtb" "$dir/qemu-bamboo.dtb"
+rm -r "$dir/tmp"
+for board in bamboo ppce500; do
+	python3 "$here/../kernel/fdtwrite.py" "$dir/$board" "$board"
+done
+echo "fdt-seeds.sh: $(find "$dir" -type f | wc -l) trees in $dir"
