@@ -40,8 +40,7 @@ pci_select(unsigned dev, unsigned fn, unsigned reg)
 }
 
 /* A system reset, which -no-reboot turns into QEMU's exit. */
-static void __attribute__((noreturn))
-poweroff(void)
+static void __attribute__((noreturn)) poweroff(void)
 {
 	__asm__ volatile("mtspr %0, %1" ::"i"(SPR_DBCR0),
 	                 "r"(DBCR0_RST_SYSTEM));

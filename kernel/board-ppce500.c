@@ -1,4 +1,4 @@
-/* board-ppce500.c - QEMU's ppce500 board (e500v1, e500v2, e500mc), which maps CCSR itself */
+/* board-ppce500.c - QEMU's ppce500 board (e500v1, e500v2, e500mc) */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"
@@ -21,7 +21,7 @@
 #define PCI_WINDOW_PHYS_LOW (CCSR_PHYS_LOW + 0x100000u)
 #define PCI_WINDOW_BUS      0xe0000000u
 /* QEMU enters with the first 64 MiB mapped. */
-#define MAPPED              0x04000000u
+#define MAPPED 0x04000000u
 
 #define SPR_MAS0 624
 #define SPR_MAS1 625
@@ -59,8 +59,7 @@ pci_select(unsigned dev, unsigned fn, unsigned reg)
 }
 
 /* GPIO pin 0 powers the machine off. */
-static void __attribute__((noreturn))
-poweroff(void)
+static void __attribute__((noreturn)) poweroff(void)
 {
 	mmio_write32(GPIO_DIR, 0x80000000u);
 	mmio_write32(GPIO_DAT, 0x80000000u);

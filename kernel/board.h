@@ -1,4 +1,4 @@
-/* board.h - what the kernel needs of a board, one table each, and the core that picks it */
+/* board.h - a board's table, and the core that picks it */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef BOARD_H

@@ -38,7 +38,7 @@ while getopts fHEe:l:c:m:T:pq:t:h opt; do
 	esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 2 ] && [ $# -le 3 ] || { echo "$usage" >&2; exit 2; }
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then echo "$usage" >&2; exit 2; fi
 board=$1 image=$2
 # Where QEMU puts its device tree, and passes its address in r3.
 case $board in

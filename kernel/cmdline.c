@@ -1,4 +1,4 @@
-/* cmdline.c - the boot command line split into words, and a word into name=value, by zenkns_strsep */
+/* cmdline.c - the command line into words, a word into name=value */
 /* SPDX-License-Identifier: MIT */
 
 #include "cmdline.h"

@@ -1,4 +1,4 @@
-/* cmdline.h - the boot command line split into words, and a word into name=value, by zenkns_strsep */
+/* cmdline.h - the command line into words, a word into name=value */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef CMDLINE_H

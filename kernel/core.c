@@ -1,4 +1,4 @@
-/* core.c - the processor models the kernel knows, by their version register, and the board each one is on */
+/* core.c - the cores the kernel knows by their PVR, and their boards */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

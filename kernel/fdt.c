@@ -1,4 +1,4 @@
-/* fdt.c - a bounded walk of the flattened device tree: the header, a node's property, /chosen/bootargs */
+/* fdt.c - a bounded walk of the flattened device tree */
 /* SPDX-License-Identifier: MIT */
 
 /*
@@ -58,8 +58,8 @@ string_at(const unsigned char *b, uint32_t size, uint32_t off, uint32_t *len)
 }
 
 static int
-problem(struct fdt_problem *why, int status, const char *what,
-        uint32_t offset, uint32_t value)
+problem(struct fdt_problem *why, int status, const char *what, uint32_t offset,
+        uint32_t value)
 {
 	why->what = what;
 	why->offset = offset;
@@ -76,8 +76,7 @@ block_inside(uint32_t header, uint32_t total, uint32_t off, uint32_t size)
 }
 
 int
-fdt_open(struct fdt *t, const void *addr, size_t avail,
-         struct fdt_problem *why)
+fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 {
 	const unsigned char *h = addr;
 	uint32_t have = avail > 0xffffffffu ? 0xffffffffu : (uint32_t)avail;
@@ -98,7 +97,8 @@ fdt_open(struct fdt *t, const void *addr, size_t avail,
 		               "totalsize runs past readable memory", 4, total);
 	if (total < FDT_V16_HEADER)
 		return problem(why, FDT_MALFORMED,
-		               "totalsize is smaller than the header", 4, total);
+		               "totalsize is smaller than the header", 4,
+		               total);
 	if (total > FDT_MAX_SIZE)
 		return problem(why, FDT_MALFORMED, "totalsize is too large", 4,
 		               total);
@@ -121,7 +121,8 @@ fdt_open(struct fdt *t, const void *addr, size_t avail,
 	uint32_t header = version >= 17 ? FDT_V17_HEADER : FDT_V16_HEADER;
 	if (total < header)
 		return problem(why, FDT_MALFORMED,
-		               "totalsize is smaller than the header", 4, total);
+		               "totalsize is smaller than the header", 4,
+		               total);
 	p = span(h, total, 0, header);
 
 	uint32_t rsv = be32(p + 16);
@@ -132,10 +133,9 @@ fdt_open(struct fdt *t, const void *addr, size_t avail,
 	t->base = h;
 	t->size = total;
 	t->struct_off = be32(p + 8);
-	t->struct_size =
-		version >= 17 ? be32(p + 36)
-		: t->struct_off <= total ? total - t->struct_off
-		                         : 0;
+	t->struct_size = version >= 17            ? be32(p + 36)
+	                 : t->struct_off <= total ? total - t->struct_off
+	                                          : 0;
 	if (!block_inside(header, total, t->struct_off, t->struct_size))
 		return problem(why, FDT_MALFORMED,
 		               "structure block outside the tree", 8,

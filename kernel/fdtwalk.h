@@ -1,4 +1,4 @@
-/* fdtwalk.h - a bounded walk of the flattened device tree a bootloader hands over */
+/* fdtwalk.h - a bounded walk of the flattened device tree */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef FDTWALK_H
@@ -40,8 +40,7 @@ int fdt_open(struct fdt *t, const void *addr, size_t avail,
  * child named node (or node@unit).  The value lies inside the structure
  * block; nothing after it has been looked at. */
 int fdt_prop(const struct fdt *t, const char *node, const char *prop,
-             const unsigned char **val, uint32_t *len,
-             struct fdt_problem *why);
+             const unsigned char **val, uint32_t *len, struct fdt_problem *why);
 
 /* /chosen/bootargs.  The command line is the value without its
  * terminating 0 (a value without one keeps every byte); *len gets its

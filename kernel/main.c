@@ -1,4 +1,4 @@
-/* main.c - the kernel: know the core and board, read the tree, split the command line, run the suite, power off */
+/* main.c - the kernel: core, board, tree, command line, suite, exit */
 /* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>

@@ -1,4 +1,4 @@
-// fdt_fuzz.cpp - libFuzzer target: the kernel's device-tree walk and command-line split on any bytes, with libfdt as the oracle
+// fdt_fuzz.cpp - libFuzzer target: the tree walk and split, libfdt as oracle
 // SPDX-License-Identifier: MIT
 
 // The input is a tree, copied to a heap block of exactly its size, so that
@@ -156,10 +156,11 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t n)
 		if (fdt_bootargs(&t, buf, sizeof buf, &len, &why2) != st)
 			fail("fdt_bootargs and fdt_prop disagree");
 		if (st == FDT_FOUND) {
-			uint32_t want = vlen > 0 && val[vlen - 1] == 0 ? vlen - 1
-			                                                : vlen;
-			size_t kept = want < sizeof buf - 1 ? want
-			                                    : sizeof buf - 1;
+			uint32_t want = vlen > 0 && val[vlen - 1] == 0
+			                        ? vlen - 1
+			                        : vlen;
+			size_t kept =
+				want < sizeof buf - 1 ? want : sizeof buf - 1;
 			if (len != want || std::memcmp(buf, val, kept) != 0 ||
 			    buf[kept] != '\0')
 				fail("the command line is not the value");
