@@ -83,13 +83,11 @@ PORT_PACKAGES="g++-s390x-linux-gnu:s390x-linux-gnu-g++
 # And to run every test: the sanitizer, fuzzer and coverage builds (clang),
 # the host benchmark's library, the style and manual-page checks, the
 # pkg-config consumer; the kernel's test trees (python3) and the tree
-# walk's fuzzing: libfdt as its oracle, dtc for its seeds, the 32-bit
-# libraries for its 32-bit build.
+# walk's fuzzing: libfdt as its oracle, dtc for its seeds.  Not the 32-bit
+# x86 C library that a 32-bit fuzz build would need: its /usr/lib32/crt1.o
+# makes clang's powerpc-linux-gnu driver link ppc32 programs with it.
 TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux
 	llvm:llvm-profdata libbenchmark-dev:/usr/include/benchmark/benchmark.h
 	clang-format:clang-format clang-tidy:clang-tidy mandoc:mandoc
 	pkg-config:pkg-config shellcheck:shellcheck python3:python3
-	libfdt-dev:/usr/include/libfdt.h device-tree-compiler:dtc
-	libc6-dev-i386:/usr/lib32/crt1.o
-	lib32stdc++-12-dev:/usr/lib/gcc/x86_64-linux-gnu/12/32/libstdc++.so
-	lib32gcc-12-dev:/usr/lib/gcc/x86_64-linux-gnu/12/32/libgcc.a"
+	libfdt-dev:/usr/include/libfdt.h device-tree-compiler:dtc"

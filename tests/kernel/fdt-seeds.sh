@@ -21,6 +21,6 @@ dtc -q -I dtb -O dtb -o "$dir/qemu-ppce500.dtb" "$dir/tmp/ppce500.dtb"
 cp "$(qemu-system-ppc -L help | head -n 1)/bamboo.dtb" "$dir/qemu-bamboo.dtb"
 rm -r "$dir/tmp"
 for board in bamboo ppce500; do
-	python3 "$here/../kernel/fdtwrite.py" "$dir/$board" "$board"
+	python3 "$here/fdtwrite.py" "$dir/$board" "$board"
 done
 echo "fdt-seeds.sh: $(find "$dir" -type f | wc -l) trees in $dir"

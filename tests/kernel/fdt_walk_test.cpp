@@ -1,0 +1,182 @@
+// fdt_walk_test.cpp - the tree walk on the target, mutated trees at a guard
+// page SPDX-License-Identifier: MIT
+
+// fdt_walk_test DIR...: walks every tree under each DIR, then many
+// mutations of each (words set to the values that wrap or end things,
+// bytes changed, the tree cut short), each placed read-only so that its
+// last byte is the last before a page that faults.  Built for the target,
+// it runs the walk where sums of 32-bit addresses wrap; a read past the
+// tree faults, and a value outside it fails the run.
+
+extern "C" {
+#include "fdtwalk.h"
+}
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t max_tree = 16384;
+constexpr int mutations = 20000;
+
+// The bytes placed read-only, ending where an inaccessible page begins.
+class Placed {
+public:
+	Placed()
+	{
+		page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+		pages_ = (max_tree + page_ - 1) / page_;
+		void *m = mmap(nullptr, (pages_ + 1) * page_,
+		               PROT_READ | PROT_WRITE,
+		               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		if (m == MAP_FAILED)
+			std::abort();
+		map_ = static_cast<unsigned char *>(m);
+		if (mprotect(map_ + pages_ * page_, page_, PROT_NONE) != 0)
+			std::abort();
+	}
+	const unsigned char *place(const std::vector<unsigned char> &b)
+	{
+		if (mprotect(map_, pages_ * page_, PROT_READ | PROT_WRITE) != 0)
+			std::abort();
+		unsigned char *p = map_ + pages_ * page_ - b.size();
+		std::memcpy(p, b.data(), b.size());
+		if (mprotect(map_, pages_ * page_, PROT_READ) != 0)
+			std::abort();
+		return p;
+	}
+
+private:
+	size_t page_, pages_;
+	unsigned char *map_;
+};
+
+uint32_t
+next(uint32_t &x)
+{
+	x ^= x << 13;
+	x ^= x >> 17;
+	x ^= x << 5;
+	return x;
+}
+
+bool
+inside(const unsigned char *v, uint32_t n, const unsigned char *b, size_t size)
+{
+	return v >= b && n <= size && static_cast<size_t>(v - b) <= size - n;
+}
+
+// Walks one tree; returns what the walk made of it.
+int
+walk(Placed &at, const std::vector<unsigned char> &tree, const char *name)
+{
+	const unsigned char *b = at.place(tree);
+	struct fdt t;
+	fdt_problem why{};
+	int st = fdt_open(&t, b, tree.size(), &why);
+	if (st != FDT_FOUND)
+		return st;
+	const unsigned char *v;
+	uint32_t n, len;
+	if (fdt_prop(&t, "", "compatible", &v, &n, &why) == FDT_FOUND &&
+	    !inside(v, n, b, tree.size())) {
+		std::printf("FAIL  %s: the root's compatible lies outside it\n",
+		            name);
+		std::exit(1);
+	}
+	st = fdt_prop(&t, "chosen", "bootargs", &v, &n, &why);
+	if (st == FDT_FOUND && !inside(v, n, b, tree.size())) {
+		std::printf("FAIL  %s: the bootargs lie outside it\n", name);
+		std::exit(1);
+	}
+	char buf[64];
+	if (fdt_bootargs(&t, buf, sizeof buf, &len, &why) != st ||
+	    (st == FDT_FOUND && std::strlen(buf) > len)) {
+		std::printf("FAIL  %s: fdt_bootargs is not fdt_prop\n", name);
+		std::exit(1);
+	}
+	return st;
+}
+
+} // namespace
+
+int
+main(int argc, char **argv)
+{
+	static const uint32_t words[] = {0,          1,          2,
+	                                 3,          4,          9,
+	                                 0x7fffffff, 0x80000000, 0xfffffffc,
+	                                 0xffffffff, 0xd00dfeed, 0x11};
+	std::vector<std::vector<unsigned char>> seeds;
+	for (int i = 1; i < argc; i++)
+		for (auto &e :
+		     std::filesystem::recursive_directory_iterator(argv[i])) {
+			if (!e.is_regular_file())
+				continue;
+			std::ifstream f(e.path(), std::ios::binary);
+			std::vector<unsigned char> b(
+				(std::istreambuf_iterator<char>(f)),
+				std::istreambuf_iterator<char>());
+			if (!b.empty() && b.size() <= max_tree)
+				seeds.push_back(b);
+		}
+	if (seeds.empty()) {
+		std::printf("FAIL  no trees under the directories given\n");
+		return 1;
+	}
+
+	Placed at;
+	long walks = 0, found = 0, counts[5] = {0};
+	uint32_t x = 2463534242u;
+	for (auto &seed : seeds) {
+		counts[walk(at, seed, "a seed")]++;
+		walks++;
+		for (int m = 0; m < mutations; m++) {
+			std::vector<unsigned char> t = seed;
+			for (uint32_t k = next(x) % 4 + 1; k > 0; k--) {
+				uint32_t r = next(x),
+					 at4 = next(x) % t.size() & ~3u;
+				if (r % 3 == 0 && at4 + 4 <= t.size()) {
+					uint32_t w = words[next(x) % 12];
+					if (r % 2 == 0)
+						w = static_cast<uint32_t>(
+							    t.size()) +
+						    r % 9 - 4;
+					for (int i = 0; i < 4; i++)
+						t[at4 + i] = static_cast<
+							unsigned char>(
+							w >> (24 - 8 * i));
+				} else if (r % 3 == 1) {
+					t[next(x) % t.size()] =
+						static_cast<unsigned char>(r >>
+					                                   8);
+				} else if (t.size() > 1) {
+					t.resize(next(x) % t.size() + 1);
+				}
+			}
+			int st = walk(at, t, "a mutation");
+			counts[st]++;
+			found += st == FDT_FOUND;
+			walks++;
+		}
+	}
+	std::printf(
+		"ok    %ld walks of %zu trees and their mutations, none read "
+		"past a tree: %ld found the bootargs, %ld no tree, %ld "
+		"malformed, %ld no node, %ld no property\n",
+		walks, seeds.size(), found, counts[FDT_NO_TREE],
+		counts[FDT_MALFORMED], counts[FDT_NO_NODE],
+		counts[FDT_NO_PROP]);
+	return 0;
+}
