@@ -1,5 +1,5 @@
-// fdt_walk_test.cpp - the tree walk on the target, mutated trees at a guard
-// page SPDX-License-Identifier: MIT
+// fdt_walk_test.cpp - the tree walk on the target: mutated trees, guard page
+// SPDX-License-Identifier: MIT
 
 // fdt_walk_test DIR...: walks every tree under each DIR, then many
 // mutations of each (words set to the values that wrap or end things,
