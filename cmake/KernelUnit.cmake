@@ -34,8 +34,17 @@ set(LIBKERN_KEEP_SYMBOLS "" CACHE STRING
 option(LIBKERN_CHECK "Check the archive's symbols and sections as it is made" ON)
 option(LIBKERN_TIDY "Run clang-tidy on the unit's sources as they compile" OFF)
 
-# The name the unit's rules know this target by.
+# The row of this target (cmake/targets/), by CMAKE_SYSTEM_PROCESSOR; its
+# t_* variables hold all the build knows of it.  And the check's rules
+# from it, for tools/check-unit.sh.
 libkern_target(KERNEL_UNIT_TARGET "${CMAKE_SYSTEM_PROCESSOR}")
+if(NOT KERNEL_UNIT_TARGET)
+	libkern_known_targets(known)
+	message(FATAL_ERROR "no target row takes CMAKE_SYSTEM_PROCESSOR '${CMAKE_SYSTEM_PROCESSOR}'; the rows in cmake/targets/ are ${known}")
+endif()
+libkern_target_row(${KERNEL_UNIT_TARGET})
+set(KERNEL_UNIT_RULES ${PROJECT_BINARY_DIR}/rules/${KERNEL_UNIT_TARGET}.sh)
+libkern_rules_file(${KERNEL_UNIT_TARGET} ${KERNEL_UNIT_RULES})
 
 # kernel_unit_options(<target>): all the flags of the kernel build, in one
 # place.  Freestanding (no hosted headers, no builtins turned into library
@@ -88,31 +97,11 @@ function(kernel_unit_options target)
 			-falign-loops=1 -falign-jumps=1 -falign-labels=1
 			-fno-gcse -fno-tree-sink -fno-schedule-insns)
 	endif()
-	# No floating-point or vector registers, as a kernel has them: per
-	# target, with the flag that keeps its ABI.
-	set(t ${KERNEL_UNIT_TARGET})
-	if(t STREQUAL "ppc32")
-		target_compile_options(${target} PRIVATE -msoft-float -mno-altivec)
-		if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-			# GCC's default: an object marked for the old BSS PLT
-			# would make every program linked with it RWX.
-			target_compile_options(${target} PRIVATE -msecure-plt)
-		endif()
-	elseif(t MATCHES "^ppc64(le)?$")
-		# -msoft-float would change the ELFv1/ELFv2 float ABI marks.
-		target_compile_options(${target} PRIVATE -mno-altivec -mno-vsx)
-	elseif(t STREQUAL "s390x")
-		target_compile_options(${target} PRIVATE -msoft-float -mno-vx)
-	elseif(t MATCHES "^(aarch64|armhf|i686)$")
-		target_compile_options(${target} PRIVATE -mgeneral-regs-only)
-	elseif(t STREQUAL "mips")
-		target_compile_options(${target} PRIVATE -msoft-float)
-	elseif(t STREQUAL "sparc64")
-		target_compile_options(${target} PRIVATE -mno-fpu)
-	elseif(t STREQUAL "riscv64")
-		# Nothing: Debian's riscv64 is lp64d, and an object without the
-		# D extension's float ABI does not link with it.  The routine
-		# uses no floating-point register all the same.
+	# No floating-point or vector registers, as a kernel has them: the
+	# row's flags, which keep its ABI.
+	target_compile_options(${target} PRIVATE ${t_unit_flags})
+	if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+		target_compile_options(${target} PRIVATE ${t_unit_flags_clang})
 	endif()
 	target_compile_options(${target} PRIVATE
 		${LIBKERN_INSTRUMENT} ${LIBKERN_TARGET_FLAGS})
@@ -128,18 +117,20 @@ endfunction()
 
 # kernel_unit_check_command(<var> <file> [TARGET <t>] [NM <nm>]): the
 # command that reads a built archive or object back and checks the unit's
-# rules (tools/check-unit.sh): this target's, or <t>'s, read with this
+# rules (tools/check-unit.sh): this target's, or row <t>'s, read with this
 # toolchain's nm or <nm>.
 function(kernel_unit_check_command var file)
 	cmake_parse_arguments(PARSE_ARGV 2 arg "" "TARGET;NM" "")
-	if(NOT arg_TARGET)
-		set(arg_TARGET ${KERNEL_UNIT_TARGET})
+	set(rules ${KERNEL_UNIT_RULES})
+	if(arg_TARGET)
+		set(rules ${PROJECT_BINARY_DIR}/rules/${arg_TARGET}.sh)
+		libkern_rules_file(${arg_TARGET} ${rules})
 	endif()
 	if(NOT arg_NM)
 		set(arg_NM ${CMAKE_NM})
 	endif()
 	set(${var} bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
-		${arg_TARGET} ${LIBKERN_INTERFACE}
+		${rules} ${LIBKERN_INTERFACE}
 		${arg_NM} ${CMAKE_READELF} ${CMAKE_OBJDUMP}
 		${file} PARENT_SCOPE)
 endfunction()
@@ -161,6 +152,7 @@ function(add_kernel_archive name)
 	add_library(${name}_objs OBJECT ${sources})
 	kernel_unit_options(${name}_objs)
 
+	list(JOIN t_reserved "," reserved)
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
 	set(unchecked ${CMAKE_CURRENT_BINARY_DIR}/prefixed/lib${name}.a)
 	set(check)
@@ -174,6 +166,7 @@ function(add_kernel_archive name)
 			-DAR=${CMAKE_AR}
 			-DPREFIX=${LIBKERN_PREFIX}
 			-DKEEP=${LIBKERN_KEEP_SYMBOLS}
+			-DRESERVED=${reserved}
 			-DOBJECTS=$<TARGET_OBJECTS:${name}_objs>
 			-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/prefixed
 			-DARCHIVE=${unchecked}
@@ -183,6 +176,7 @@ function(add_kernel_archive name)
 		DEPENDS ${name}_objs $<TARGET_OBJECTS:${name}_objs>
 			${PROJECT_SOURCE_DIR}/cmake/kernel-prefix.cmake
 			${PROJECT_SOURCE_DIR}/tools/check-unit.sh ${LIBKERN_INTERFACE}
+			${KERNEL_UNIT_RULES}
 		COMMENT "Prefixing, checking and archiving lib${name}.a"
 		VERBATIM)
 	add_custom_target(${name}_archive ALL DEPENDS ${archive})

@@ -1,15 +1,24 @@
-# cross-linux-gnu.cmake - what every cross toolchain file shares: Debian's cross gcc and sysroot, static test programs, qemu-user
+# cross-linux-gnu.cmake - the toolchain file of every cross target: Debian's cross gcc and sysroot, static test programs, qemu-user
 # SPDX-License-Identifier: MIT
 #
-# The toolchain file that includes this sets LIBKERN_TRIPLE (the GNU
-# triple of Debian's g++-<triple>), CMAKE_SYSTEM_PROCESSOR and LIBKERN_QEMU
-# (the qemu-user-static program that runs the target's programs).
+# LIBKERN_TARGET names the target's row in cmake/targets/ (the presets set
+# it; ppc32, the unit that ships, when it is not set).  The row gives the
+# GNU triple of Debian's g++-<triple>, CMAKE_SYSTEM_PROCESSOR and the
+# qemu-user-static program that runs the target's programs.
+
+if(NOT LIBKERN_TARGET)
+	set(LIBKERN_TARGET ppc32)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES LIBKERN_TARGET LIBKERN_QEMU_CPU)
+include(${CMAKE_CURRENT_LIST_DIR}/libkernTarget.cmake)
+libkern_target_row(${LIBKERN_TARGET})
 
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_C_COMPILER ${LIBKERN_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${LIBKERN_TRIPLE}-g++)
+set(CMAKE_SYSTEM_PROCESSOR ${t_processor})
+set(CMAKE_C_COMPILER ${t_triple}-gcc)
+set(CMAKE_CXX_COMPILER ${t_triple}-g++)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${LIBKERN_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH /usr/${t_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -21,7 +30,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # LIBKERN_QEMU_CPU names the core the programs run on (qemu's -cpu), for a
 # unit built for one with LIBKERN_TARGET_FLAGS.
-find_program(LIBKERN_QEMU_PROGRAM ${LIBKERN_QEMU} NO_CMAKE_FIND_ROOT_PATH)
+find_program(LIBKERN_QEMU_PROGRAM ${t_qemu} NO_CMAKE_FIND_ROOT_PATH)
 if(LIBKERN_QEMU_PROGRAM)
 	set(CMAKE_CROSSCOMPILING_EMULATOR ${LIBKERN_QEMU_PROGRAM})
 	if(LIBKERN_QEMU_CPU)

@@ -1,8 +1,8 @@
 # kernel-prefix.cmake - give every global symbol of kernel objects the prefix, then archive them
 # SPDX-License-Identifier: MIT
 #
-# cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] -DOBJECTS=a.o;b.o
-#       -DWORKDIR= -DARCHIVE= -P kernel-prefix.cmake
+# cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] [-DRESERVED=a,b]
+#       -DOBJECTS=a.o;b.o -DWORKDIR= -DARCHIVE= -P kernel-prefix.cmake
 #
 # The symbols to rename are read from each object's own symbol table, so a
 # new source file cannot slip through unprefixed.  Debug records are not
@@ -16,6 +16,7 @@ foreach(v NM OBJCOPY AR PREFIX OBJECTS WORKDIR ARCHIVE)
 	endif()
 endforeach()
 
+string(REPLACE "," ";" RESERVED "${RESERVED}")
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 
@@ -43,9 +44,10 @@ foreach(obj IN LISTS OBJECTS)
 		if(sym STREQUAL "" OR sym MATCHES "^${PREFIX}" OR line MATCHES ":$")
 			continue()
 		endif()
-		# Names the linker defines for position-independent code keep
-		# theirs: renamed, they no longer link.
-		if(sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|\\.TOC\\.|_gp_disp|__gnu_local_gp|_DYNAMIC)$")
+		# Names the linker defines for position-independent code (the
+		# target row's reserved names) keep theirs: renamed, they no
+		# longer link.
+		if(sym IN_LIST RESERVED)
 			continue()
 		endif()
 		if(NOT KEEP STREQUAL "" AND sym MATCHES "${KEEP}")

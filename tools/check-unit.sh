@@ -2,10 +2,23 @@
 # check-unit.sh - read a kernel archive (or object) back and check the rules a kernel unit keeps
 # SPDX-License-Identifier: MIT
 #
-# check-unit.sh TARGET INTERFACE NM READELF OBJDUMP FILE...
+# check-unit.sh RULES INTERFACE NM READELF OBJDUMP FILE...
 #
 # The build runs it on every archive it makes, and the tests on fixtures
-# that break each rule.  TARGET is a name of cmake/libkernTarget.cmake;
+# that break each rule.  RULES is the target's rules, which the build
+# writes from its row in cmake/targets/ (libkern_rules_file): shell
+# assignments of
+#   target                the row's name;
+#   class, data, machine  the ELF identity;
+#   relocs     a regex over "TYPE SYMBOL" of every relocation code may carry:
+#              those that need no fix-up of the text at load time;
+#   reserved   linker-defined names code may reference, which keep their
+#              names;
+#   helpers    compiler-added helpers (after the prefix), allowed hidden;
+#   tables     writable tables allowed while every relocation in them is
+#              one of the pairs given: NAME|BYTES-PER-RELOCATION|TYPE=SYMBOL-REGEX,...
+#   pic_visible  "no" where code built without -fPIC carries the same
+#              relocation types as with it.
 # INTERFACE is kernel-lib/interface.txt, which names the prefix and the
 # routines exported and imported.  Each rule prints one line, "ok" or
 # "FAIL"; the exit status is 1 when a rule failed, 2 on misuse.
@@ -15,67 +28,17 @@ export LC_ALL=C
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
 
-[ $# -ge 6 ] || { echo "usage: check-unit.sh TARGET INTERFACE NM READELF OBJDUMP FILE..." >&2; exit 2; }
-target=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
+[ $# -ge 6 ] || { echo "usage: check-unit.sh RULES INTERFACE NM READELF OBJDUMP FILE..." >&2; exit 2; }
+rules=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
 shift 5
-
-# The rules of each target, one entry each:
-#   class, data, machine  the ELF identity;
-#   relocs     a regex over "TYPE SYMBOL" of every relocation code may carry:
-#              those that need no fix-up of the text at load time;
-#   reserved   linker-defined names code may reference, which keep their
-#              names;
-#   helpers    compiler-added helpers (after the prefix), allowed hidden;
-#   tables     writable tables allowed while every relocation in them is
-#              one of the pairs given: NAME|BYTES-PER-RELOCATION|TYPE=SYMBOL-REGEX,...
-#   pic_visible  no where code built without -fPIC has the same types.
-rules() {
-	reserved='' tables='' helpers='' pic_visible=yes
-	case $1 in
-	ppc32)
-		class=ELF32 data=big machine=PowerPC
-		relocs='R_PPC_(REL24|REL14(_BRTAKEN|_BRNTAKEN)?|LOCAL24PC|PLTREL24|REL32|REL16(_LO|_HI|_HA)?) .*'
-		tables='.got2|4|R_PPC_ADDR32=^\.rodata' ;;
-	ppc64)
-		class=ELF64 data=big machine=PowerPC64 pic_visible=no
-		relocs='R_PPC64_(REL24|REL14|REL32|REL64|TOC16(_HA|_LO|_LO_DS|_DS)?|REL16(_HA|_LO)?) .*'
-		# Function descriptors: the code's address and the TOC's.
-		tables='.opd|12|R_PPC64_ADDR64=^\.text,R_PPC64_TOC=^$' ;;
-	ppc64le)
-		class=ELF64 data=little machine=PowerPC64 pic_visible=no reserved=.TOC.
-		relocs='R_PPC64_(REL24|REL24_NOTOC|REL14|REL32|REL64|TOC16(_HA|_LO|_LO_DS|_DS)?|REL16(_HA|_LO)?) .*' ;;
-	s390x)
-		class=ELF64 data=big machine='IBM S/390' pic_visible=no
-		relocs='R_390_(PC16|PC16DBL|PC32|PC32DBL|PC64|PLT16DBL|PLT32|PLT32DBL|PLT64|GOTENT|GOTPCDBL) .*' ;;
-	x86_64)
-		class=ELF64 data=little machine='Advanced Micro Devices X86-64'
-		relocs='R_X86_64_(PC8|PC16|PC32|PC64|PLT32|GOTPCREL|GOTPCRELX|REX_GOTPCRELX) .*' ;;
-	i686)
-		class=ELF32 data=little machine='Intel 80386' reserved=_GLOBAL_OFFSET_TABLE_
-		relocs='R_386_(PC8|PC16|PC32|PLT32|GOTPC|GOTOFF|GOT32|GOT32X) .*'
-		helpers='__x86\.get_pc_thunk\.[a-z]+' ;;
-	aarch64)
-		class=ELF64 data=little machine=AArch64 pic_visible=no
-		relocs='R_AARCH64_(PREL16|PREL32|PREL64|CALL26|JUMP26|CONDBR19|TSTBR14|ADR_PREL_LO21|ADR_PREL_PG_HI21(_NC)?|ADD_ABS_LO12_NC|LDST(8|16|32|64|128)_ABS_LO12_NC|ADR_GOT_PAGE|LD64_GOT_LO12_NC) .*' ;;
-	armhf)
-		class=ELF32 data=little machine=ARM reserved=_GLOBAL_OFFSET_TABLE_
-		relocs='R_ARM_(CALL|JUMP24|PLT32|THM_CALL|THM_JUMP24|THM_JUMP19|THM_JUMP11|THM_JUMP8|REL32|PREL31|GOTOFF32|GOT_PREL|BASE_PREL|GOT_BREL|MOVW_PREL_NC|MOVT_PREL|THM_MOVW_PREL_NC|THM_MOVT_PREL|V4BX) .*' ;;
-	mips)
-		# GOT-relative, and the %hi of an address only that of _gp_disp.
-		class=ELF32 data=big machine='MIPS R3000' reserved=_gp_disp
-		relocs='R_MIPS_(GOT16|CALL16|JALR|LO16|PC16|GPREL16|GPREL32|GOT_(PAGE|OFST|DISP|HI16|LO16)|CALL_(HI|LO)16) .*|R_MIPS_HI16 _gp_disp' ;;
-	riscv64)
-		class=ELF64 data=little machine=RISC-V
-		relocs='R_RISCV_(BRANCH|JAL|CALL|CALL_PLT|RVC_BRANCH|RVC_JUMP|PCREL_HI20|PCREL_LO12_I|PCREL_LO12_S|GOT_HI20|RELAX|ALIGN|32_PCREL) .*' ;;
-	sparc64)
-		class=ELF64 data=big machine='Sparc v9' reserved=_GLOBAL_OFFSET_TABLE_
-		relocs='R_SPARC_(WDISP30|WDISP22|WDISP19|WDISP16|WDISP10|WPLT30|DISP8|DISP16|DISP32|DISP64|PC10|PC22|PC_HH22|PC_HM10|PC_LM22|GOTDATA_OP|GOTDATA_OP_HIX22|GOTDATA_OP_LOX10|GOT10|GOT13|GOT22) .*'
-		helpers='__sparc_get_pc_thunk\.[a-z0-9]+' ;;
-	*)
-		echo "check-unit.sh: no rules for target '$1'" >&2
-		exit 2 ;;
-	esac
-}
+[ -r "$rules" ] || { echo "check-unit.sh: no rules file $rules" >&2; exit 2; }
+target='' class='' data='' machine='' relocs='' reserved='' helpers='' tables='' pic_visible=yes
+# shellcheck source=/dev/null
+. "$rules"
+if [ -z "$target" ] || [ -z "$class" ] || [ -z "$data" ] || [ -z "$machine" ] || [ -z "$relocs" ]; then
+	echo "check-unit.sh: $rules lacks the target's name, ELF identity or relocation types" >&2
+	exit 2
+fi
 
 failed=0
 verdict() { # STATUS TEXT...: one rule's line
@@ -97,7 +60,6 @@ fi
 exports=$(prefixed $plain_exports)
 # shellcheck disable=SC2086
 imports=$(prefixed $plain_imports)
-rules "$target"
 
 # The file is relocatable ELF of the target's class, byte order, machine.
 rule_identity() {

@@ -57,27 +57,28 @@ need_packages() {
 	fi
 }
 
+# row_packages ROW...: the Debian packages of the target rows named
+# (cmake/targets/ROW.cmake), or of every row with none named.
+row_packages() {
+	local rows=() r
+	if [ $# -eq 0 ]; then
+		rows=(cmake/targets/*.cmake)
+	else
+		for r in "$@"; do rows+=("cmake/targets/$r.cmake"); done
+	fi
+	sed -n 's/^set(t_packages "\(.*\)")$/\1/p' "${rows[@]}" | tr ' ' '\n' | sed '/^$/d' | sort -u | paste -sd ' ' -
+}
+
 # shellcheck disable=SC2034 # used by the scripts that source this one
 # To build and check the ppc32 unit and run it under emulation, in user
 # mode and in the bare-metal kernel.
 BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++
-	googletest:/usr/src/googletest
-	g++-powerpc-linux-gnu:powerpc-linux-gnu-g++
-	binutils-powerpc-linux-gnu:powerpc-linux-gnu-objcopy
-	qemu-user-static:qemu-ppc-static
-	qemu-system-ppc:qemu-system-ppc"
+	googletest:/usr/src/googletest qemu-system-ppc:qemu-system-ppc
+	$(row_packages ppc32)"
 
 # shellcheck disable=SC2034
 # And the ports that prove the routine portable: each a cross compiler.
-PORT_PACKAGES="g++-s390x-linux-gnu:s390x-linux-gnu-g++
-	g++-powerpc64-linux-gnu:powerpc64-linux-gnu-g++
-	g++-powerpc64le-linux-gnu:powerpc64le-linux-gnu-g++
-	g++-aarch64-linux-gnu:aarch64-linux-gnu-g++
-	g++-arm-linux-gnueabihf:arm-linux-gnueabihf-g++
-	g++-i686-linux-gnu:i686-linux-gnu-g++
-	g++-mips-linux-gnu:mips-linux-gnu-g++
-	g++-riscv64-linux-gnu:riscv64-linux-gnu-g++
-	g++-sparc64-linux-gnu:sparc64-linux-gnu-g++"
+PORT_PACKAGES=$(row_packages)
 
 # shellcheck disable=SC2034
 # And to run every test: the sanitizer, fuzzer and coverage builds (clang),

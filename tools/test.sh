@@ -18,23 +18,40 @@ trap 'if [ $? -ne 0 ] && [ -n "$current" ]; then
 	echo "== FAILED in $current; passed before it: ${passed[*]:-none}" >&2; fi' EXIT
 start=$SECONDS
 
-for preset in ppc32 ppc32-e500mc ppc32-clang host asan tsan fuzz coverage; do
+# The presets, as the preset files list them: the ports are those of
+# cmake/presets/ports.json, the rest come first, in their order.
+mapfile -t ports < <(sed -n 's/.*"name": "\([^"]*\)", "inherits": "port".*/\1/p' cmake/presets/ports.json)
+mapfile -t presets < <(cmake --list-presets=configure | sed -n 's/^  "\([^"]*\)".*/\1/p' |
+	grep -vxF -f <(printf '%s\n' "${ports[@]}"))
+if [ ${#presets[@]} -eq 0 ] || [ ${#ports[@]} -eq 0 ]; then
+	echo "test.sh: no presets found in the preset files" >&2
+	exit 1
+fi
+
+# Configure, build, test: what a workflow does, for a preset with or
+# without build and test presets of its own.
+workflow() {
+	cmake --preset "$1" &&
+		cmake --build "build/$1" &&
+		ctest --test-dir "build/$1" --output-on-failure --no-tests=error --timeout 600
+}
+
+for preset in "${presets[@]}"; do
 	current=$preset
 	echo "== preset $preset"
-	cmake --workflow --preset "$preset"
+	workflow "$preset"
 	passed+=("$preset")
 done
 
 # The ports: several at once where there are the cores for it, each with
 # its log in build/<port>.log, shown when it fails.
-ports=(s390x ppc64 ppc64le aarch64 armhf i686 mips riscv64 sparc64)
 at_once=$((cores / 4 > 0 ? cores / 4 : 1))
 CTEST_PARALLEL_LEVEL=$((cores / at_once))
 current="ports"
 mkdir -p build
 echo "== ports, $at_once at a time: ${ports[*]}"
 run_port() {
-	if cmake --workflow --preset "$1" >"build/$1.log" 2>&1; then
+	if workflow "$1" >"build/$1.log" 2>&1; then
 		echo "   $1: $(grep 'tests passed' "build/$1.log" | tail -n 1)"
 	else
 		cat "build/$1.log"
@@ -42,7 +59,7 @@ run_port() {
 		return 1
 	fi
 }
-export -f run_port
+export -f workflow run_port
 # shellcheck disable=SC2016 # $1 is the inner shell's
 if ! printf '%s\n' "${ports[@]}" | xargs -P "$at_once" -I{} bash -c 'run_port "$1"' _ {}; then
 	exit 1

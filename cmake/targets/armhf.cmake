@@ -1,0 +1,17 @@
+# armhf.cmake - target row: 32-bit little-endian Arm (Thumb-2), unsigned char
+# SPDX-License-Identifier: MIT
+
+set(t_triple arm-linux-gnueabihf)
+set(t_processor arm)
+set(t_spellings "arm|armhf|armel|armv[0-9]+[a-z]*")
+set(t_qemu qemu-arm-static)
+set(t_packages "g++-arm-linux-gnueabihf:arm-linux-gnueabihf-g++")
+set(t_unit_flags -mgeneral-regs-only)
+set(t_class ELF32)
+set(t_data little)
+set(t_machine ARM)
+set(t_relocs "R_ARM_(CALL|JUMP24|PLT32|THM_CALL|THM_JUMP24|THM_JUMP19|THM_JUMP11|THM_JUMP8|REL32|PREL31|GOTOFF32|GOT_PREL|BASE_PREL|GOT_BREL|MOVW_PREL_NC|MOVT_PREL|THM_MOVW_PREL_NC|THM_MOVT_PREL|V4BX) .*")
+set(t_reserved _GLOBAL_OFFSET_TABLE_)
+set(t_helpers "")
+set(t_tables "")
+set(t_pic_visible yes)

@@ -1,0 +1,23 @@
+# ppc32.cmake - target row: 32-bit big-endian PowerPC, the unit that ships
+# SPDX-License-Identifier: MIT
+
+set(t_triple powerpc-linux-gnu)
+set(t_processor powerpc)
+# CMAKE_SYSTEM_PROCESSOR as kernels' toolchain files spell it: the family,
+# or a core (ppc440, ppc750, mpc8548, e500, e500mc, ...).
+set(t_spellings "powerpc|powerpc32|ppc|ppc32|ppc[4-8][0-9][0-9][a-z0-9_-]*|mpc[0-9]+[a-z0-9_-]*|e(200|300|500|600)[a-z0-9_-]*")
+set(t_qemu qemu-ppc-static)
+set(t_packages "g++-powerpc-linux-gnu:powerpc-linux-gnu-g++ binutils-powerpc-linux-gnu:powerpc-linux-gnu-objcopy qemu-user-static:qemu-ppc-static")
+set(t_unit_flags -msoft-float -mno-altivec)
+# GCC's default: an object marked for the old BSS PLT would make every
+# program linked with it RWX.
+set(t_unit_flags_clang -msecure-plt)
+set(t_class ELF32)
+set(t_data big)
+set(t_machine PowerPC)
+set(t_relocs "R_PPC_(REL24|REL14(_BRTAKEN|_BRNTAKEN)?|LOCAL24PC|PLTREL24|REL32|REL16(_LO|_HI|_HA)?) .*")
+set(t_reserved "")
+set(t_helpers "")
+# -fPIC code reaches its constants through .got2, one address a word.
+set(t_tables ".got2|4|R_PPC_ADDR32=^\\.rodata")
+set(t_pic_visible yes)

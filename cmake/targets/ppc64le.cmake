@@ -1,0 +1,18 @@
+# ppc64le.cmake - target row: 64-bit little-endian PowerPC, ELFv2, unsigned char
+# SPDX-License-Identifier: MIT
+
+set(t_triple powerpc64le-linux-gnu)
+set(t_processor ppc64le)
+set(t_spellings "powerpc64le|ppc64le")
+set(t_qemu qemu-ppc64le-static)
+set(t_packages "g++-powerpc64le-linux-gnu:powerpc64le-linux-gnu-g++")
+# -msoft-float would change the ELFv2 float ABI marks.
+set(t_unit_flags -mno-altivec -mno-vsx)
+set(t_class ELF64)
+set(t_data little)
+set(t_machine PowerPC64)
+set(t_relocs "R_PPC64_(REL24|REL24_NOTOC|REL14|REL32|REL64|TOC16(_HA|_LO|_LO_DS|_DS)?|REL16(_HA|_LO)?) .*")
+set(t_reserved .TOC.)
+set(t_helpers "")
+set(t_tables "")
+set(t_pic_visible no)
