@@ -4,17 +4,19 @@
 #
 # check-readme.sh IMAGE: boots the bamboo IMAGE with kernel/cmdline.example
 # and compares its output with the block after "<!-- kernel output -->" in
-# README.md.
+# README.md: every line, but the numbers of the suite's "ok" lines and of
+# the last one, which count cases and move when a case is added.
 
 set -euo pipefail
 image=${1:?usage: check-readme.sh IMAGE}
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "$0")/../kernel" && pwd)
 readme=$here/../README.md
 want=$(awk '/^<!-- kernel output -->$/ { on = 1; next }
 	on && /^```$/ { if (in_block) exit; in_block = 1; next }
 	in_block { print }' "$readme")
 got=$(bash "$here/boot.sh" bamboo "$image" "$(cat "$here/cmdline.example")")
-if [ "$want" = "$got" ]; then
+counts() { sed -E '/^(ok  |[0-9]+ passed)/s/[0-9]+/N/g'; }
+if [ "$(counts <<<"$want")" = "$(counts <<<"$got")" ]; then
 	echo "ok    README.md shows what the kernel prints"
 else
 	echo "FAIL  README.md's copy of the kernel's output differs; it now prints:"
