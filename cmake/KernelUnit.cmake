@@ -3,6 +3,7 @@
 
 include(libkernTarget)
 include(libkernInterface)
+include(libkernReport)
 
 # The unit's interface, written down once: the prefix every global symbol
 # of the archive carries, the routines exported and imported, and from
@@ -12,6 +13,12 @@ libkern_read_interface(${LIBKERN_INTERFACE})
 set(LIBKERN_INCLUDE_DIR ${PROJECT_BINARY_DIR}/kernel-lib/include)
 configure_file(${PROJECT_SOURCE_DIR}/kernel-lib/include/libkern.h.in
 	${LIBKERN_INCLUDE_DIR}/libkern.h @ONLY)
+# And where the routine checks its arguments, read from its source, for the
+# tests, the kernel and the manual page.
+set(LIBKERN_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+libkern_checks_header(${LIBKERN_GENERATED_DIR}/strsep_checks.h)
+libkern_check_line(LIBKERN_LINE_STRINGP stringp)
+libkern_check_line(LIBKERN_LINE_DELIM delim)
 
 # The kernel's own target flags (a list: -mcpu=e500mc;-msdata=none, ...),
 # given to the unit after its own so that they can refine them.  The build

@@ -38,3 +38,23 @@ function(libkern_report var arg)
 	endforeach()
 	set(${var} "${fmt}" PARENT_SCOPE)
 endfunction()
+
+# libkern_checks_header(<file>): a header for the tests and the kernel
+# with where the routine checks its arguments, as its reports say it: the
+# source path and the line of each check.  Configuring again when the
+# source changes keeps it true.
+function(libkern_checks_header file)
+	libkern_check_line(stringp stringp)
+	libkern_check_line(delim delim)
+	set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
+		CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${LIBKERN_ROUTINE_SOURCE})
+	file(CONFIGURE OUTPUT ${file} CONTENT [[
+/* strsep_checks.h - made by the build: where strsep checks its arguments, as its reports name it */
+#ifndef STRSEP_CHECKS_H
+#define STRSEP_CHECKS_H
+#define STRSEP_SOURCE "@LIBKERN_ROUTINE_SOURCE@"
+#define STRSEP_LINE_STRINGP @stringp@
+#define STRSEP_LINE_DELIM @delim@
+#endif
+]] @ONLY)
+endfunction()

@@ -6,6 +6,7 @@
 #include "board.h"
 #include "cases.h"
 #include "kernel.h"
+#include "strsep_checks.h"
 
 static int passed, failed;
 
@@ -213,11 +214,9 @@ static int
 report_is(int i, const char *condition, int line)
 {
 	const struct report *r = &reports[i];
-	return kstreq(r->fmt, "kernel %sassertion \"%s\" failed: file \"%s\", "
-	                      "line %d ") &&
-	       kstreq(r->qualifier, "") && kstreq(r->condition, condition) &&
-	       kstreq(r->file, "common/lib/libc/string/strsep.cpp") &&
-	       r->line == line;
+	return kstreq(r->fmt, LIBKERN_ASSERT_FMT) && kstreq(r->qualifier, "") &&
+	       kstreq(r->condition, condition) &&
+	       kstreq(r->file, STRSEP_SOURCE) && r->line == line;
 }
 
 /*
@@ -251,9 +250,11 @@ assertion_reports(void)
 		int good = res == NULL && nreports == want;
 		int k = 0;
 		if (good && misuse[i].null_stringp)
-			good = report_is(k++, "stringp != ((void *)0)", 76);
+			good = report_is(k++, "stringp != ((void *)0)",
+			                 STRSEP_LINE_STRINGP);
 		if (good && misuse[i].null_delim)
-			good = report_is(k, "delim != ((void *)0)", 77);
+			good = report_is(k, "delim != ((void *)0)",
+			                 STRSEP_LINE_DELIM);
 		if (good) {
 			ok++;
 		} else {

@@ -60,9 +60,9 @@
  * to zenkns_strsep and zenkns_kern_assert, and the debug records keep the
  * names used here.
  *
- * The line of each check is part of the report the kernel prints: stringp
- * is checked on line 76 and delim on 77, and the tests hold them there.
- * Keep the lines above them as many as they are.
+ * The line of each check is part of the report the kernel prints: 76 for
+ * stringp, 77 for delim.  One test holds them there; everything else
+ * reads them from this file.
  */
 
 #include <libkern.h>

@@ -15,6 +15,7 @@
 #include "kern_assert_recorder.h"
 #include "model.h"
 #include "quote.h"
+#include "strsep_checks.h"
 
 using namespace std::string_literals;
 
@@ -235,13 +236,32 @@ struct Misuse {
 };
 
 const Misuse kMisuses[] = {
-	{"NullStringp", true, false, {{"stringp != ((void *)0)", 76}}},
-	{"NullDelim", false, true, {{"delim != ((void *)0)", 77}}},
+	{"NullStringp",
+         true,
+         false,
+         {{"stringp != ((void *)0)", STRSEP_LINE_STRINGP}}},
+	{"NullDelim",
+         false,
+         true,
+         {{"delim != ((void *)0)", STRSEP_LINE_DELIM}}},
 	{"BothNullStringpFirst",
          true,
          true,
-         {{"stringp != ((void *)0)", 76}, {"delim != ((void *)0)", 77}}},
+         {{"stringp != ((void *)0)", STRSEP_LINE_STRINGP},
+          {"delim != ((void *)0)", STRSEP_LINE_DELIM}}},
 };
+
+// What the kernel must print, pinned here once: every other test takes the
+// lines from the source and the format from the header.  A line added
+// above the checks fails this test alone.
+TEST(Reports, NameTheLinesAndFormatTheKernelPrints)
+{
+	EXPECT_EQ(STRSEP_LINE_STRINGP, 76);
+	EXPECT_EQ(STRSEP_LINE_DELIM, 77);
+	EXPECT_STREQ(STRSEP_SOURCE, "common/lib/libc/string/strsep.cpp");
+	EXPECT_STREQ(LIBKERN_ASSERT_FMT,
+	             "kernel %sassertion \"%s\" failed: file \"%s\", line %d ");
+}
 
 class Reports : public testing::TestWithParam<Misuse> {};
 
@@ -259,18 +279,16 @@ TEST_P(Reports, FiveArgumentsExactlyThenNull)
 	ASSERT_EQ(reports().size(), m.reports.size());
 	for (size_t i = 0; i < m.reports.size(); i++) {
 		const Report &r = reports()[i];
-		EXPECT_EQ(r.fmt, "kernel %sassertion \"%s\" failed: "
-		                 "file \"%s\", line %d ");
+		EXPECT_EQ(r.fmt, LIBKERN_ASSERT_FMT);
 		EXPECT_EQ(r.qualifier, "");
 		EXPECT_EQ(r.condition, m.reports[i].first);
-		EXPECT_EQ(r.file, "common/lib/libc/string/strsep.cpp");
+		EXPECT_EQ(r.file, STRSEP_SOURCE);
 		EXPECT_EQ(r.line, m.reports[i].second);
-		EXPECT_EQ(r.text,
-		          "kernel assertion \"" + m.reports[i].first +
-		                  "\" failed: file "
-		                  "\"common/lib/libc/string/strsep.cpp\", "
-		                  "line " +
-		                  std::to_string(m.reports[i].second) + " ");
+		EXPECT_EQ(r.text, "kernel assertion \"" + m.reports[i].first +
+		                          "\" failed: file \"" STRSEP_SOURCE
+		                          "\", line " +
+		                          std::to_string(m.reports[i].second) +
+		                          " ");
 	}
 }
 
