@@ -25,38 +25,34 @@ offset(const char *buf, const char *p)
 	return p == NULL ? -1 : (int)(p - buf);
 }
 
-/* Tokenize a row's string to the end; every token, cursor and byte as the
- * row's tokens say.  Prints the first difference. */
+/* Tokenize a row's string to the end; every token, cursor and byte as
+ * cases.h derives them from the row.  Prints the first difference. */
 static int
 run_case(const struct strsep_case *t)
 {
 	static char buf[128], want[128];
+	const struct strsep_expect e = strsep_case_expect(t);
 	size_t n = kstrlen(t->str);
 	char *cur = buf;
-	int at = 0, call = 0;
 
 	for (size_t i = 0; i <= n; i++)
 		buf[i] = want[i] = t->str[i];
-	for (int k = 0; t->tokens[k] != NULL; k++, call++) {
-		int len = (int)kstrlen(t->tokens[k]);
-		int last = t->tokens[k + 1] == NULL;
-		int next = last ? -1 : at + len + 1;
+	for (int k = 0; k < e.n; k++) {
 		char *tok = zenkns_strsep(&cur, t->delim);
-		if (!last)
-			want[at + len] = '\0';
-		if (offset(buf, tok) != at || offset(buf, cur) != next) {
+		if (e.cursor[k] != -1)
+			want[e.cursor[k] - 1] = '\0';
+		if (offset(buf, tok) != e.token[k] ||
+		    offset(buf, cur) != e.cursor[k]) {
 			kprintf("  %s: call %d: token %d cursor %d, want %d "
-			        "and "
-			        "%d\n",
-			        t->name, call, offset(buf, tok),
-			        offset(buf, cur), at, next);
+			        "and %d\n",
+			        t->name, k, offset(buf, tok), offset(buf, cur),
+			        e.token[k], e.cursor[k]);
 			return 0;
 		}
-		at = next;
 	}
 	if (zenkns_strsep(&cur, t->delim) != NULL || cur != NULL) {
 		kprintf("  %s: call %d: not null after the last token\n",
-		        t->name, call);
+		        t->name, e.n);
 		return 0;
 	}
 	if (kmemcmp(buf, want, n + 1) != 0) {
@@ -80,12 +76,10 @@ contract_cases(void)
 }
 
 /*
- * Every string of length 0..5 and every list of length 0..3 over five
- * bytes, tokenized to the end, against a model that finds each token's end
- * with a membership table instead of the unit's two loops.
+ * Every string of length 0..5 and every list of length 0..3 over the
+ * alphabet of cases.h, tokenized to the end, against a model that finds
+ * each token's end with a membership table instead of the unit's two loops.
  */
-static const char alphabet[] = {',', 'a', '\x80', '\xff', '\x01'};
-#define LETTERS  5
 #define MAX_STR  5
 #define MAX_LIST 3
 
@@ -126,66 +120,61 @@ sweep_one(const char *s, size_t n, const char *d, size_t m)
 	return 1;
 }
 
-/* Calls f for every word of length 0..max over the alphabet. */
-static void
-each_word(size_t max, char *w, size_t len,
-          void (*f)(const char *, size_t, void *), void *arg)
+/* The next word of length len over the alphabet, digits[] counting in
+ * base STRSEP_ALPHABET; 0 after the last.  w gets the letters and a 0. */
+static int
+odometer(unsigned *digits, size_t len, char *w)
 {
-	f(w, len, arg);
-	if (len == max)
-		return;
-	for (int i = 0; i < LETTERS; i++) {
-		w[len] = alphabet[i];
-		each_word(max, w, len + 1, f, arg);
-	}
-}
+	size_t i = 0;
 
-struct sweep {
-	char list[MAX_LIST + 1]; /* with its terminator */
-	size_t list_len;
-	int bad;
-};
-
-static void
-sweep_string(const char *s, size_t n, void *arg)
-{
-	struct sweep *sw = arg;
-
-	if (!sweep_one(s, n, sw->list, sw->list_len) && sw->bad++ == 0) {
-		kprintf("  string ");
-		kquote(s, n);
-		kprintf(" list ");
-		kquote(sw->list, sw->list_len);
-		kprintf(": differs from the model\n");
-	}
-}
-
-static int lists_ok, lists_bad;
-
-static void
-sweep_list(const char *d, size_t m, void *arg)
-{
-	char s[MAX_STR + 1] = {0};
-	struct sweep sw = {{0}, m, 0};
-
-	(void)arg;
-	for (size_t i = 0; i < m; i++)
-		sw.list[i] = d[i];
-	each_word(MAX_STR, s, 0, sweep_string, &sw);
-	if (sw.bad == 0)
-		lists_ok++;
-	else
-		lists_bad++;
+	while (i < len && ++digits[i] == STRSEP_ALPHABET)
+		digits[i++] = 0;
+	for (size_t k = 0; k < len; k++)
+		w[k] = strsep_alphabet[digits[k]];
+	w[len] = '\0';
+	return i < len;
 }
 
 static void
 exhaustive(void)
 {
-	char d[MAX_LIST + 1] = {0};
+	int ok = 0, bad = 0;
 
-	each_word(MAX_LIST, d, 0, sweep_list, NULL);
+	for (size_t m = 0; m <= MAX_LIST; m++) {
+		unsigned ld[MAX_LIST] = {0};
+		char d[MAX_LIST + 1];
+		int more_lists = 1;
+		for (size_t k = 0; k < m; k++)
+			d[k] = strsep_alphabet[0];
+		d[m] = '\0';
+		while (more_lists) {
+			int wrong = 0;
+			for (size_t n = 0; n <= MAX_STR; n++) {
+				unsigned sd[MAX_STR] = {0};
+				char s[MAX_STR + 1];
+				for (size_t k = 0; k < n; k++)
+					s[k] = strsep_alphabet[0];
+				s[n] = '\0';
+				do {
+					if (sweep_one(s, n, d, m) ||
+					    wrong++ > 0)
+						continue;
+					kprintf("  string ");
+					kquote(s, n);
+					kprintf(" list ");
+					kquote(d, m);
+					kprintf(": differs from the model\n");
+				} while (odometer(sd, n, s));
+			}
+			if (wrong == 0)
+				ok++;
+			else
+				bad++;
+			more_lists = odometer(ld, m, d);
+		}
+	}
 	verdict("every string 0..5 x every list 0..3 over 5 bytes, per list",
-	        lists_ok, lists_bad);
+	        ok, bad);
 }
 
 /* The reports: five arguments each, recorded. */
@@ -227,32 +216,23 @@ report_is(int i, const char *condition, int line)
 static void
 assertion_reports(void)
 {
-	static const struct {
-		const char *name;
-		int null_stringp, null_delim;
-	} misuse[] = {
-		{"null stringp", 1, 0},
-		{"null delim", 0, 1},
-		{"both null, stringp first", 1, 1},
-	};
 	int ok = 0, bad = 0;
 
 	kern_assert_hook = record;
-	for (int i = 0; i < 3; i++) {
-		char **sp =
-			misuse[i].null_stringp ? NULL : (char **)board->guard;
-		const char *d = misuse[i].null_delim
-		                        ? NULL
-		                        : (const char *)board->guard;
+	for (size_t i = 0; i < STRSEP_MISUSES; i++) {
+		const struct strsep_misuse *m = &strsep_misuses[i];
+		char **sp = m->null_stringp ? NULL : (char **)board->guard;
+		const char *d =
+			m->null_delim ? NULL : (const char *)board->guard;
 		nreports = 0;
 		char *res = zenkns_strsep(sp, d);
-		int want = misuse[i].null_stringp + misuse[i].null_delim;
+		int want = m->null_stringp + m->null_delim;
 		int good = res == NULL && nreports == want;
 		int k = 0;
-		if (good && misuse[i].null_stringp)
+		if (good && m->null_stringp)
 			good = report_is(k++, "stringp != ((void *)0)",
 			                 STRSEP_LINE_STRINGP);
-		if (good && misuse[i].null_delim)
+		if (good && m->null_delim)
 			good = report_is(k, "delim != ((void *)0)",
 			                 STRSEP_LINE_DELIM);
 		if (good) {
@@ -261,7 +241,7 @@ assertion_reports(void)
 			bad++;
 			kprintf("  %s: %d reports, want %d, or their arguments "
 			        "differ\n",
-			        misuse[i].name, nreports, want);
+			        m->name, nreports, want);
 		}
 	}
 	kern_assert_hook = NULL;

@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "guarded.h"
 #include "quote.h"
 #include "replay.h"
 
 namespace {
-
-const char kAlphabet[] = {',', 'a', '\x80', '\xFF', '\x01'};
-constexpr size_t kLetters = sizeof kAlphabet;
 
 // Every word of length 0 to max over the alphabet.
 std::vector<std::string>
@@ -31,7 +29,7 @@ words(size_t max)
 	for (size_t begin = 0, len = 1; len <= max; len++) {
 		size_t end = out.size();
 		for (size_t i = begin; i < end; i++)
-			for (char c : kAlphabet)
+			for (char c : strsep_alphabet)
 				out.push_back(out[i] + c);
 		begin = end;
 	}
@@ -67,6 +65,7 @@ main()
 	std::printf("exhaustive: %zu strings (length 0..6) x %zu lists "
 	            "(length 0..3) over %zu bytes, %ld calls checked, "
 	            "%ld failures\n",
-	            strings.size(), lists.size(), kLetters, calls, failures);
+	            strings.size(), lists.size(), STRSEP_ALPHABET, calls,
+	            failures);
 	return failures == 0 ? 0 : 1;
 }

@@ -43,10 +43,8 @@ protected:
 	}
 };
 
-// What tokenizing a row must give, derived from its tokens: each starts one
-// byte after the previous one's end, the cursor moves to the next one's
-// start (null after the last), and the byte after each token but the last
-// reads 0.
+// What tokenizing a row must give (cases.h derives the offsets from its
+// tokens), with the string's bytes afterwards.
 struct Expected {
 	std::vector<int> token, cursor;
 	std::string bytes; // the string and its terminator, afterwards
@@ -56,18 +54,16 @@ struct Expected {
 Expected
 expected(const strsep_case &t)
 {
-	Expected e{{}, {}, std::string(t.str) + '\0', 0};
-	int at = 0;
-	for (size_t k = 0; t.tokens[k] != nullptr; k++) {
-		int len = static_cast<int>(std::strlen(t.tokens[k]));
-		bool last = t.tokens[k + 1] == nullptr;
-		e.token.push_back(at);
-		e.cursor.push_back(last ? kNull : at + len + 1);
-		if (last)
-			e.last = static_cast<size_t>(at);
-		else
-			e.bytes[static_cast<size_t>(at + len)] = '\0';
-		at += len + 1;
+	const strsep_expect x = strsep_case_expect(&t);
+	Expected e{{},
+	           {},
+	           std::string(t.str) + '\0',
+	           static_cast<size_t>(x.token[x.n - 1])};
+	for (int k = 0; k < x.n; k++) {
+		e.token.push_back(x.token[k]);
+		e.cursor.push_back(x.cursor[k]);
+		if (x.cursor[k] != kNull)
+			e.bytes[static_cast<size_t>(x.cursor[k] - 1)] = '\0';
 	}
 	return e;
 }
@@ -225,31 +221,20 @@ TEST(Strsep, StoppingMidwayLeavesTheRest)
 	EXPECT_STREQ(cur, "b,c");
 }
 
-// Misuse: which argument is null, and the reports that must follow.  The
-// other argument points into an inaccessible page, so a read or write
-// through it after a failed check would fault.
-struct Misuse {
-	const char *name;
-	bool null_stringp;
-	bool null_delim;
-	std::vector<std::pair<std::string, int>> reports;
-};
-
-const Misuse kMisuses[] = {
-	{"NullStringp",
-         true,
-         false,
-         {{"stringp != ((void *)0)", STRSEP_LINE_STRINGP}}},
-	{"NullDelim",
-         false,
-         true,
-         {{"delim != ((void *)0)", STRSEP_LINE_DELIM}}},
-	{"BothNullStringpFirst",
-         true,
-         true,
-         {{"stringp != ((void *)0)", STRSEP_LINE_STRINGP},
-          {"delim != ((void *)0)", STRSEP_LINE_DELIM}}},
-};
+// Misuse (cases.h): which argument is null.  The reports that must follow,
+// stringp's first; the other argument points into an inaccessible page, so
+// a read or write through it after a failed check would fault.
+std::vector<std::pair<std::string, int>>
+reports_of(const strsep_misuse &m)
+{
+	std::vector<std::pair<std::string, int>> want;
+	if (m.null_stringp)
+		want.emplace_back("stringp != ((void *)0)",
+		                  STRSEP_LINE_STRINGP);
+	if (m.null_delim)
+		want.emplace_back("delim != ((void *)0)", STRSEP_LINE_DELIM);
+	return want;
+}
 
 // What the kernel must print, pinned here once: every other test takes the
 // lines from the source and the format from the header.  A line added
@@ -263,11 +248,12 @@ TEST(Reports, NameTheLinesAndFormatTheKernelPrints)
 	             "kernel %sassertion \"%s\" failed: file \"%s\", line %d ");
 }
 
-class Reports : public testing::TestWithParam<Misuse> {};
+class Reports : public testing::TestWithParam<strsep_misuse> {};
 
 TEST_P(Reports, FiveArgumentsExactlyThenNull)
 {
-	const Misuse &m = GetParam();
+	const strsep_misuse &m = GetParam();
+	const auto want = reports_of(m);
 	Guarded page;
 	char **stringp = m.null_stringp ? nullptr : page.inaccessible<char *>();
 	const char *delim =
@@ -276,24 +262,23 @@ TEST_P(Reports, FiveArgumentsExactlyThenNull)
 	clear_reports();
 	EXPECT_EQ(zenkns_strsep(stringp, delim), nullptr);
 
-	ASSERT_EQ(reports().size(), m.reports.size());
-	for (size_t i = 0; i < m.reports.size(); i++) {
+	ASSERT_EQ(reports().size(), want.size());
+	for (size_t i = 0; i < want.size(); i++) {
 		const Report &r = reports()[i];
 		EXPECT_EQ(r.fmt, LIBKERN_ASSERT_FMT);
 		EXPECT_EQ(r.qualifier, "");
-		EXPECT_EQ(r.condition, m.reports[i].first);
+		EXPECT_EQ(r.condition, want[i].first);
 		EXPECT_EQ(r.file, STRSEP_SOURCE);
-		EXPECT_EQ(r.line, m.reports[i].second);
-		EXPECT_EQ(r.text, "kernel assertion \"" + m.reports[i].first +
+		EXPECT_EQ(r.line, want[i].second);
+		EXPECT_EQ(r.text, "kernel assertion \"" + want[i].first +
 		                          "\" failed: file \"" STRSEP_SOURCE
 		                          "\", line " +
-		                          std::to_string(m.reports[i].second) +
-		                          " ");
+		                          std::to_string(want[i].second) + " ");
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Misuses, Reports, testing::ValuesIn(kMisuses),
-                         [](const testing::TestParamInfo<Misuse> &i) {
+INSTANTIATE_TEST_SUITE_P(Misuses, Reports, testing::ValuesIn(strsep_misuses),
+                         [](const testing::TestParamInfo<strsep_misuse> &i) {
 				 return std::string(i.param.name);
 			 });
 
