@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "quote.h"
+
 static const char default_string[] = "root=/dev/sd0a console=ttyS0,115200 -s";
 static const char default_delims[] = " =";
 
@@ -90,23 +92,18 @@ slurp(const char *path, size_t *len)
 	return buf;
 }
 
-/* Print n bytes quoted, escaping all but printable ASCII. */
+static void
+put(char c, void *arg)
+{
+	(void)arg;
+	putchar(c);
+}
+
+/* Print n bytes quoted, as the kernel and the tests do. */
 static void
 quote(const char *p, size_t n)
 {
-	putchar('"');
-	for (size_t i = 0; i < n; i++) {
-		unsigned char c = (unsigned char)p[i];
-		if (c == '\0')
-			fputs("\\0", stdout);
-		else if (c == '"' || c == '\\')
-			printf("\\%c", c);
-		else if (c >= 0x20 && c < 0x7f)
-			putchar(c);
-		else
-			printf("\\x%02x", c);
-	}
-	putchar('"');
+	quote_bytes(p, n, put, NULL);
 }
 
 int

@@ -1,4 +1,4 @@
-/* kernel.h - the bare-metal kernel's console, formatter, exits, memory */
+/* kernel.h - the kernel's own functions, by the file that defines them */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef KERNEL_H
@@ -8,27 +8,33 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* The console: the board's 16550. */
+/* uart.c: the console, the board's 16550. */
 void cons_putc(char c);
 void cons_puts(const char *s);
 
-/* printf for %s, %d, %u, %x, %c and %%: exactly what the format gives. */
+/* printf.c: printf for %s, %d, %u, %x, %c and %%, exactly what the format
+ * gives; n bytes quoted as quote.h does. */
+void kvprintf(const char *fmt, va_list ap);
 void kprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-/* n bytes between double quotes, escaping all but printable ASCII. */
 void kquote(const char *p, size_t n);
 
-/* Where zenkns_kern_assert's reports go when not to the console. */
+/* kern_assert.c: where zenkns_kern_assert's reports go when not to the
+ * console. */
 typedef void (*assert_hook)(const char *fmt, va_list ap);
 extern assert_hook kern_assert_hook;
 
-/* End the machine: QEMU exits 0, or 1 through the panic device. */
+/* exit.c: end the machine; QEMU exits 0, or 1 through the panic device. */
 void kexit(int failed) __attribute__((noreturn));
 
-/* The suite's cases, run here; returns the number of failures. */
+/* selftest.c: the suite's cases, run here; returns the failures. */
 int selftest(int *passed);
 
+/* lib.c: the memory routines GCC may call, and two of its own. */
+void *memcpy(void *d, const void *s, size_t n);
+void *memmove(void *d, const void *s, size_t n);
+void *memset(void *d, int c, size_t n);
+int memcmp(const void *a, const void *b, size_t n);
 size_t kstrlen(const char *s);
-int kmemcmp(const void *a, const void *b, size_t n);
 /* Whether a holds exactly the string b. */
 int kstreq(const char *a, const char *b);
 

@@ -3,11 +3,6 @@
 
 #include "kernel.h"
 
-void *memcpy(void *d, const void *s, size_t n);
-void *memmove(void *d, const void *s, size_t n);
-void *memset(void *d, int c, size_t n);
-int memcmp(const void *a, const void *b, size_t n);
-
 void *
 memcpy(void *d, const void *s, size_t n)
 {
@@ -51,15 +46,9 @@ memcmp(const void *a, const void *b, size_t n)
 }
 
 int
-kmemcmp(const void *a, const void *b, size_t n)
-{
-	return memcmp(a, b, n);
-}
-
-int
 kstreq(const char *a, const char *b)
 {
-	return kmemcmp(a, b, kstrlen(b) + 1) == 0;
+	return memcmp(a, b, kstrlen(b) + 1) == 0;
 }
 
 size_t

@@ -55,7 +55,7 @@ run_case(const struct strsep_case *t)
 		        t->name, e.n);
 		return 0;
 	}
-	if (kmemcmp(buf, want, n + 1) != 0) {
+	if (memcmp(buf, want, n + 1) != 0) {
 		kprintf("  %s: bytes ", t->name);
 		kquote(buf, n + 1);
 		kprintf(", want ");

@@ -1,0 +1,26 @@
+/* uart.c - the console: the board's 16550, polled */
+/* SPDX-License-Identifier: MIT */
+
+#include "board.h"
+#include "kernel.h"
+
+#define UART_THR 0
+#define UART_LSR 5
+#define LSR_THRE 0x20
+
+void
+cons_putc(char c)
+{
+	volatile uint8_t *uart = board->uart;
+
+	while ((uart[UART_LSR] & LSR_THRE) == 0)
+		;
+	uart[UART_THR] = (uint8_t)c;
+}
+
+void
+cons_puts(const char *s)
+{
+	while (*s != '\0')
+		cons_putc(*s++);
+}
