@@ -60,7 +60,7 @@ figures=$(
 		"$(awk '/^null cursor/ { print $3 }' "$gcc")" "$(awk '/^null cursor/ { print $3 }' "$clang")"
 	printf '| code, all text sections (bytes) | %s | %s |\n' \
 		"$(awk '/^code/ { print $2 }' "$gcc")" "$(awk '/^code/ { print $2 }' "$clang")")
-limits=$(sed -n 's/.*--check \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9]*\)).*/\1 per call, \2 per byte, \3 per comparison and \4 bytes of code/p' tests/CMakeLists.txt)
+limits=$(awk '/^[0-9]/ { printf "%s per call, %s per byte, %s per comparison and %s bytes of code", $1, $2, $3, $4 }' bench/count/limits)
 host=$(awk '{ if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } ns[$1, $2] = $3 }
 	function cell(v) { return v == "" ? "-" : sprintf("%.2f", v) }
 	function ratio(w, a) { return ns[w, a] == "" ? "-" : sprintf("%.2f", ns[w, "unit"] / ns[w, a]) }
