@@ -20,11 +20,33 @@ libkern_checks_header(${LIBKERN_GENERATED_DIR}/strsep_checks.h)
 libkern_check_line(LIBKERN_LINE_STRINGP stringp)
 libkern_check_line(LIBKERN_LINE_DELIM delim)
 
-# The kernel's own target flags (a list: -mcpu=e500mc;-msdata=none, ...),
-# given to the unit after its own so that they can refine them.  The build
-# type's and CMAKE_CXX_FLAGS never reach the unit; this is the way in.
+# The kernel's own target flags, given to the unit after its own so that
+# they can refine them: one string as a kernel's Makefile writes them
+# ('-mcpu=440 -msdata=none', '-G 0'), or a CMake list.  They reach the
+# compiler as written, none merged away.  The build type's flags and
+# CMAKE_CXX_FLAGS never reach the unit; this is the way in.
 set(LIBKERN_TARGET_FLAGS "" CACHE STRING
 	"The kernel's CPU and ABI flags, appended to the unit's own")
+list(JOIN LIBKERN_TARGET_FLAGS " " LIBKERN_TARGET_FLAGS_STRING)
+string(STRIP "${LIBKERN_TARGET_FLAGS_STRING}" LIBKERN_TARGET_FLAGS_STRING)
+separate_arguments(target_flags UNIX_COMMAND "${LIBKERN_TARGET_FLAGS_STRING}")
+set(LIBKERN_TARGET_RELOCATABLE OFF)
+set(LIBKERN_TARGET_HELPERS OFF)
+foreach(flag IN LISTS target_flags)
+	if(flag MATCHES "^-fno-(pic|PIC|pie|PIE)$")
+		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${flag} turns the unit's -fPIC off.  The unit must be position-independent: a kernel links it wherever its text lands, and code with absolute addresses would need a fix-up of the text there, which the object check refuses.")
+	elseif(flag MATCHES "^-mrelocatable(-lib)?$")
+		set(LIBKERN_TARGET_RELOCATABLE ON)
+	elseif(flag MATCHES "^-(Os|pg)$")
+		set(LIBKERN_TARGET_HELPERS ON)
+	endif()
+endforeach()
+# A CMAKE_CXX_FLAGS of the user's own reaches the tests and the demo, never
+# the unit: say so.
+if(NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "" AND
+		NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "${CMAKE_CXX_FLAGS_INIT}")
+	message(STATUS "CMAKE_CXX_FLAGS ('$CACHE{CMAKE_CXX_FLAGS}') reaches the tests and the demo but never the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS'")
+endif()
 
 # Instrumentation of the sanitizer, fuzz and coverage presets (a list of
 # flags): given to the unit and to every program built with it.  And the
@@ -53,8 +75,9 @@ libkern_target_row(${KERNEL_UNIT_TARGET})
 set(KERNEL_UNIT_RULES ${PROJECT_BINARY_DIR}/rules/${KERNEL_UNIT_TARGET}.sh)
 libkern_rules_file(${KERNEL_UNIT_TARGET} ${KERNEL_UNIT_RULES})
 
-# kernel_unit_options(<target>): all the flags of the kernel build, in one
-# place.  Freestanding (no hosted headers, no builtins turned into library
+# kernel_unit_options(<target> [<target flags>]): all the flags of the
+# kernel build, in one place; the kernel's target flags are
+# LIBKERN_TARGET_FLAGS unless given.  Freestanding (no hosted headers, no builtins turned into library
 # calls), position-independent, no stack protector, no unwind tables, no
 # exceptions or RTTI, no floating-point or vector registers on the target,
 # no alignment padding in the code, warnings as errors.  -Os is no option:
@@ -110,8 +133,14 @@ function(kernel_unit_options target)
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 		target_compile_options(${target} PRIVATE ${t_unit_flags_clang})
 	endif()
-	target_compile_options(${target} PRIVATE
-		${LIBKERN_INSTRUMENT} ${LIBKERN_TARGET_FLAGS})
+	target_compile_options(${target} PRIVATE ${LIBKERN_INSTRUMENT})
+	set(flags "${LIBKERN_TARGET_FLAGS_STRING}")
+	if(ARGC GREATER 1)
+		set(flags "${ARGV1}")
+	endif()
+	if(NOT flags STREQUAL "")
+		target_compile_options(${target} PRIVATE "SHELL:${flags}")
+	endif()
 	if(LIBKERN_TIDY)
 		# With the unit's own flags; .clang-tidy makes every finding an
 		# error, so it fails the build.
@@ -142,7 +171,8 @@ function(kernel_unit_check_command var file)
 		${file} PARENT_SCOPE)
 endfunction()
 
-# add_kernel_archive(<name>): the interface's exports, each from
+# add_kernel_archive(<name> [FLAGS <target flags>]): the interface's
+# exports, each from
 # common/lib/libc/string/<export>.cpp, compiled with
 # kernel_unit_options(), give every global symbol of the objects the
 # prefix, check the result (with LIBKERN_CHECK) and only then put it in
@@ -151,17 +181,22 @@ endfunction()
 # carrying the kernel header, also known as libkern::<name>; <name>_objs
 # holds the raw, unprefixed objects, which nothing links.
 function(add_kernel_archive name)
+	cmake_parse_arguments(PARSE_ARGV 1 arg "" "FLAGS" "")
 	set(sources)
 	foreach(export IN LISTS LIBKERN_EXPORTS)
 		list(APPEND sources
 			${PROJECT_SOURCE_DIR}/common/lib/libc/string/${export}.cpp)
 	endforeach()
 	add_library(${name}_objs OBJECT ${sources})
-	kernel_unit_options(${name}_objs)
+	if(DEFINED arg_FLAGS)
+		kernel_unit_options(${name}_objs "${arg_FLAGS}")
+	else()
+		kernel_unit_options(${name}_objs)
+	endif()
 
 	list(JOIN t_reserved "," reserved)
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
-	set(unchecked ${CMAKE_CURRENT_BINARY_DIR}/prefixed/lib${name}.a)
+	set(unchecked ${CMAKE_CURRENT_BINARY_DIR}/prefixed/${name}/lib${name}.a)
 	set(check)
 	if(LIBKERN_CHECK)
 		kernel_unit_check_command(check_cmd ${unchecked})
@@ -174,8 +209,9 @@ function(add_kernel_archive name)
 			-DPREFIX=${LIBKERN_PREFIX}
 			-DKEEP=${LIBKERN_KEEP_SYMBOLS}
 			-DRESERVED=${reserved}
+			-DABI_IMPORTS=${t_abi_imports}
 			-DOBJECTS=$<TARGET_OBJECTS:${name}_objs>
-			-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/prefixed
+			-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/prefixed/${name}
 			-DARCHIVE=${unchecked}
 			-P ${PROJECT_SOURCE_DIR}/cmake/kernel-prefix.cmake
 		${check}

@@ -30,6 +30,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # LIBKERN_QEMU_CPU names the core the programs run on (qemu's -cpu), for a
 # unit built for one with LIBKERN_TARGET_FLAGS.
+if(LIBKERN_QEMU_CPU AND t_qemu_cpus_without_fpu
+		AND LIBKERN_QEMU_CPU MATCHES "^(${t_qemu_cpus_without_fpu})$")
+	message(FATAL_ERROR "LIBKERN_QEMU_CPU ${LIBKERN_QEMU_CPU} has no classic FPU: the test programs link Debian's hard-float C library, which saves floating-point registers as it starts (stfd: an illegal instruction there), soft-float unit or not.  The bare-metal kernel runs the suite on such cores where QEMU has a board for them (ppce500: e500v1, e500v2, mpc85xx): kernel/boot.sh -c CPU ppce500 build/ppc32/kernel/kernel.elf")
+endif()
 find_program(LIBKERN_QEMU_PROGRAM ${t_qemu} NO_CMAKE_FIND_ROOT_PATH)
 if(LIBKERN_QEMU_PROGRAM)
 	set(CMAKE_CROSSCOMPILING_EMULATOR ${LIBKERN_QEMU_PROGRAM})

@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 #
 # cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] [-DRESERVED=a,b]
+#       [-DABI_IMPORTS=regex]
 #       -DOBJECTS=a.o;b.o -DWORKDIR= -DARCHIVE= -P kernel-prefix.cmake
 #
 # The symbols to rename are read from each object's own symbol table, so a
@@ -48,6 +49,13 @@ foreach(obj IN LISTS OBJECTS)
 		# target row's reserved names) keep theirs: renamed, they no
 		# longer link.
 		if(sym IN_LIST RESERVED)
+			continue()
+		endif()
+		# So do the compiler's ABI helpers the unit calls (libgcc's
+		# register save and restore, _mcount): the kernel or libgcc
+		# supplies them under these names.
+		if(NOT ABI_IMPORTS STREQUAL "" AND sym MATCHES "^(${ABI_IMPORTS})$"
+				AND line MATCHES "^[^ ]+ [Uw]( |$)")
 			continue()
 		endif()
 		if(NOT KEEP STREQUAL "" AND sym MATCHES "${KEEP}")

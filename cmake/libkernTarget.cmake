@@ -6,8 +6,9 @@
 # for it, the qemu-user program and Debian packages for it, the unit's
 # flags (no floating-point or vector registers), and the object check's
 # rules: ELF identity, the relocation types code may carry, linker-reserved
-# names, compiler helpers, address tables, whether code built without
-# -fPIC can be told apart.
+# names, compiler helpers (defined ones, allowed hidden; and the ABI's,
+# which the kernel or libgcc supply), address tables, whether code built
+# without -fPIC can be told apart.
 
 set(LIBKERN_TARGET_ROWS ${CMAKE_CURRENT_LIST_DIR}/targets)
 
@@ -55,7 +56,7 @@ endfunction()
 function(libkern_rules_file name file)
 	libkern_target_row(${name})
 	set(text "# The object check's rules for ${name}, from its row.\ntarget='${name}'\n")
-	foreach(v class data machine relocs reserved helpers tables pic_visible)
+	foreach(v class data machine relocs reserved helpers abi_imports tables pic_visible)
 		string(APPEND text "${v}='${t_${v}}'\n")
 	endforeach()
 	file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)

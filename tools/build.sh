@@ -9,6 +9,11 @@ cd "$(dirname "$0")/.."
 need_packages $BUILD_PACKAGES
 
 cmake --preset ppc32 >/dev/null
+flags=$(sed -n 's/^LIBKERN_TARGET_FLAGS:STRING=//p' build/ppc32/CMakeCache.txt)
+if [ -n "$flags" ]; then
+	echo "note: build/ppc32 holds LIBKERN_TARGET_FLAGS='$flags', not the preset's default (none);"
+	echo "      configure a build directory of its own for them: cmake --preset ppc32 -B build/NAME -DLIBKERN_TARGET_FLAGS=..."
+fi
 cmake --build --preset ppc32 --target kern_archive kernel tokenize >/dev/null
 
 echo "== the unit: build/ppc32/kernel-lib/libkern.a (the build checks it too)"

@@ -2,19 +2,24 @@
 # check-reproducible.sh - build the unit from another checkout, at an awkward path, with the other generator; the archive must be identical
 # SPDX-License-Identifier: MIT
 #
-# check-reproducible.sh PRESET REFERENCE-ARCHIVE
+# check-reproducible.sh PRESET REFERENCE-ARCHIVE [CMAKE-ARG...]
 #
 # Copies the source tree to a directory whose path holds blanks,
 # parentheses and non-ASCII letters, configures PRESET there with Unix
 # Makefiles (the reference uses Ninja) into a build directory outside that
 # copy and at another depth, builds only the archive with parallel jobs, and
 # compares it with REFERENCE-ARCHIVE byte for byte.  Either path could reach
-# __FILE__ or the debug records; neither may.
+# __FILE__ or the debug records; neither may.  The CMAKE-ARGs are those
+# the reference build was configured with beyond its preset (its
+# LIBKERN_TARGET_FLAGS, say).
 
 set -euo pipefail
 
-preset=${1:?usage: check-reproducible.sh PRESET REFERENCE-ARCHIVE}
-ref=${2:?usage: check-reproducible.sh PRESET REFERENCE-ARCHIVE}
+usage="usage: check-reproducible.sh PRESET REFERENCE-ARCHIVE [CMAKE-ARG...]"
+case ${1-} in -h | --help) echo "$usage"; exit 0 ;; esac
+if [ $# -lt 2 ]; then echo "$usage" >&2; exit 2; fi
+preset=$1 ref=$2
+shift 2
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
@@ -26,7 +31,7 @@ copy_tree "$src"
 log=$tmp/log
 {
 	cmake --preset "$preset" -S "$src" -B "$bld" -G "Unix Makefiles" \
-		-DLIBKERN_TESTS=OFF -DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF &&
+		-DLIBKERN_TESTS=OFF -DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF "$@" &&
 		cmake --build "$bld" --target kern_archive -j "$(nproc 2>/dev/null || echo 2)"
 } >"$log" 2>&1 || { cat "$log"; echo "FAIL  build at \"$src\""; exit 1; }
 

@@ -15,6 +15,8 @@
 #   reserved   linker-defined names code may reference, which keep their
 #              names;
 #   helpers    compiler-added helpers (after the prefix), allowed hidden;
+#   abi_imports  the compiler's ABI helpers the unit may call, unprefixed:
+#              a regex of names the kernel or libgcc supplies;
 #   tables     writable tables allowed while every relocation in them is
 #              one of the pairs given: NAME|BYTES-PER-RELOCATION|TYPE=SYMBOL-REGEX,...
 #   pic_visible  "no" where code built without -fPIC carries the same
@@ -32,7 +34,7 @@ export LC_ALL=C
 rules=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
 shift 5
 [ -r "$rules" ] || { echo "check-unit.sh: no rules file $rules" >&2; exit 2; }
-target='' class='' data='' machine='' relocs='' reserved='' helpers='' tables='' pic_visible=yes
+target='' class='' data='' machine='' relocs='' reserved='' helpers='' abi_imports='' tables='' pic_visible=yes
 # shellcheck source=/dev/null
 . "$rules"
 if [ -z "$target" ] || [ -z "$class" ] || [ -z "$data" ] || [ -z "$machine" ] || [ -z "$relocs" ]; then
@@ -89,7 +91,13 @@ rule_symbols() {
 	syms=$(printf '%s\n' "$syms" | awk '!/:$/ && NF >= 2')
 	defined=$(printf '%s\n' "$syms" | awk '$2 !~ /^[Uwv]$/ { print $1 }' | words)
 	undefined=$(printf '%s\n' "$syms" | awk '$2 ~ /^[Uwv]$/ { print $1 }' | unreserved | words)
-	bare=$(printf '%s\n' "$syms" | awk -v p="$prefix" 'index($1, p) != 1 { print $1 }' | unreserved | words)
+	# The compiler's ABI helpers, called under their own names.
+	local abi=''
+	if [ -n "$abi_imports" ]; then
+		abi=$(printf '%s\n' "$undefined" | tr ' ' '\n' | grep -Ex "$abi_imports" | words)
+		undefined=$(printf '%s\n' "$undefined" | tr ' ' '\n' | grep -Evx "$abi_imports" | words)
+	fi
+	bare=$(printf '%s\n' "$syms" | awk -v p="$prefix" -v a="${abi_imports:-^$}" 'index($1, p) != 1 && !($2 ~ /^[Uwv]$/ && $1 ~ "^(" a ")$") { print $1 }' | unreserved | words)
 	common=$(printf '%s\n' "$syms" | awk '$2 == "C" { print $1 }' | words)
 	# Helpers the compiler adds (PC thunks): prefixed like the rest, and
 	# hidden, so that they cannot be called from outside the kernel.
@@ -103,6 +111,7 @@ rule_symbols() {
 	fi
 	[ "$defined" = "$exports" ]; verdict $? "defined global symbols: ${defined:-none} (want $exports)"
 	[ "$undefined" = "$imports" ]; verdict $? "undefined global symbols: ${undefined:-none} (want $imports)"
+	[ -z "$abi" ] || echo "info  compiler ABI helpers called, supplied by the kernel or libgcc: $abi"
 	[ -z "$bare" ]; verdict $? "every global symbol carries $prefix${bare:+; without it: $bare}"
 	[ -z "$common" ]; verdict $? "no common symbols${common:+: $common}"
 }

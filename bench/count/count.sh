@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 #
 # count.sh --program WORKLOADS --archive LIBKERN.A [--nm NM] [--objdump OBJDUMP]
-#          [--qemu QEMU] [--check CALL BYTE COMPARISON CODE]
+#          [--qemu QEMU [--cpu CPU]] [--check | --against CALL BYTE COMPARISON CODE]
 #
 # WORKLOADS is bench/count/workloads.c linked static for ppc32 against
 # LIBKERN.A.  Each workload runs under user-mode qemu with one instruction
@@ -16,29 +16,37 @@
 # scanned byte and per comparison, the worst residual, the cost of a call
 # with a null cursor and the size of the unit's code.  With --check, exits 1
 # when a cost rises above CALL, BYTE or COMPARISON instructions or the code
-# above CODE bytes.  The counts are deterministic: the same archive always
-# gives the same figures.
+# above CODE bytes; with --against, shows how the figures stand to those
+# limits and exits 0 (for a unit built with other flags, which the limits
+# do not hold).  --cpu is qemu's -cpu.  The counts are deterministic: the
+# same archive always gives the same figures.
 
 set -euo pipefail
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/../../tools/lib.sh"
 
 nm=powerpc-linux-gnu-nm objdump=powerpc-linux-gnu-objdump qemu=qemu-ppc-static
-program='' archive='' check=''
+program='' archive='' check='' against='' cpu=()
+usage() { sed -n '5,6s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 while [ $# -gt 0 ]; do
 	case $1 in
+	-h | --help) sed -n '5,6s/^# \{0,1\}//p' "$0"; exit 0 ;;
 	--program) program=$2; shift 2 ;;
 	--archive) archive=$2; shift 2 ;;
 	--nm) nm=$2; shift 2 ;;
 	--objdump) objdump=$2; shift 2 ;;
 	--qemu) qemu=$2; shift 2 ;;
-	--check) check="$2 $3 $4 $5"; shift 5 ;;
-	*) echo "usage: see the head of $0" >&2; exit 2 ;;
+	--cpu) cpu=(-cpu "$2"); shift 2 ;;
+	--check | --against)
+		[ $# -ge 5 ] || usage
+		check="$2 $3 $4 $5"
+		[ "$1" = --check ] || against=1
+		shift 5 ;;
+	*) usage ;;
 	esac
 done
 if [ -z "$program" ] || [ -z "$archive" ]; then
-	echo "usage: see the head of $0" >&2
-	exit 2
+	usage
 fi
 
 tmp=$(mktemp -d)
@@ -55,20 +63,20 @@ for f in $funcs; do
 done
 
 count() {
-	"$qemu" -singlestep -d nochain,exec -dfilter "$ranges" -D "$tmp/log" \
+	"$qemu" "${cpu[@]}" -singlestep -d nochain,exec -dfilter "$ranges" -D "$tmp/log" \
 		"$program" "$1" >"$tmp/out"
 	printf '%s %s\n' "$(cat "$tmp/out")" "$(grep -c '^Trace' "$tmp/log" || true)"
 }
 
 : >"$tmp/table"
-for w in $("$qemu" "$program" list); do
+for w in $("$qemu" "${cpu[@]}" "$program" list); do
 	count "$w" >>"$tmp/table"
 done
 null=$(count null | awk '{ print $5 }')
 
 code=$(code_bytes "$objdump" "$archive")
 
-awk -v null="$null" -v code="$code" -v check="$check" '
+awk -v null="$null" -v code="$code" -v check="$check" -v against="$against" '
 {
 	name[NR] = $1; x1[NR] = $2; x2[NR] = $3; x3[NR] = $4; y[NR] = $5
 	s11 += $2 * $2; s12 += $2 * $3; s13 += $2 * $4
@@ -105,11 +113,16 @@ END {
 		exit 0
 	split(check, lim, " ")
 	bad = 0
-	if (a > lim[1] + 1e-9) { printf "FAIL  per call %.2f > %s\n", a, lim[1]; bad = 1 }
-	if (b > lim[2] + 1e-9) { printf "FAIL  per byte %.2f > %s\n", b, lim[2]; bad = 1 }
-	if (c > lim[3] + 1e-9) { printf "FAIL  per comparison %.2f > %s\n", c, lim[3]; bad = 1 }
-	if (code > lim[4]) { printf "FAIL  code %d bytes > %s\n", code, lim[4]; bad = 1 }
+	v = against ? "over " : "FAIL  "
+	if (a > lim[1] + 1e-9) { printf "%sper call %.2f > %s\n", v, a, lim[1]; bad = 1 }
+	if (b > lim[2] + 1e-9) { printf "%sper byte %.2f > %s\n", v, b, lim[2]; bad = 1 }
+	if (c > lim[3] + 1e-9) { printf "%sper comparison %.2f > %s\n", v, c, lim[3]; bad = 1 }
+	if (code > lim[4]) { printf "%scode %d bytes > %s\n", v, code, lim[4]; bad = 1 }
 	if (!bad)
 		printf "ok    within %s per call, %s per byte, %s per comparison, %s bytes of code\n", lim[1], lim[2], lim[3], lim[4]
+	if (against) {
+		printf "info  the limits hold the default build; this one has other flags, so they are shown, not held\n"
+		exit 0
+	}
 	exit bad
 }' "$tmp/table"

@@ -13,5 +13,8 @@ set(t_machine AArch64)
 set(t_relocs "R_AARCH64_(PREL16|PREL32|PREL64|CALL26|JUMP26|CONDBR19|TSTBR14|ADR_PREL_LO21|ADR_PREL_PG_HI21(_NC)?|ADD_ABS_LO12_NC|LDST(8|16|32|64|128)_ABS_LO12_NC|ADR_GOT_PAGE|LD64_GOT_LO12_NC) .*")
 set(t_reserved "")
 set(t_helpers "")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: the profiling hook of -pg.
+set(t_abi_imports "_mcount")
 set(t_tables "")
 set(t_pic_visible no)

@@ -13,5 +13,8 @@ set(t_machine ARM)
 set(t_relocs "R_ARM_(CALL|JUMP24|PLT32|THM_CALL|THM_JUMP24|THM_JUMP19|THM_JUMP11|THM_JUMP8|REL32|PREL31|GOTOFF32|GOT_PREL|BASE_PREL|GOT_BREL|MOVW_PREL_NC|MOVT_PREL|THM_MOVW_PREL_NC|THM_MOVT_PREL|V4BX) .*")
 set(t_reserved _GLOBAL_OFFSET_TABLE_)
 set(t_helpers "")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: the profiling hook of -pg.
+set(t_abi_imports "__gnu_mcount_nc")
 set(t_tables "")
 set(t_pic_visible yes)

@@ -14,5 +14,8 @@ set(t_relocs "R_386_(PC8|PC16|PC32|PLT32|GOTPC|GOTOFF|GOT32|GOT32X) .*")
 set(t_reserved _GLOBAL_OFFSET_TABLE_)
 # The PC thunk: prefixed like every global, allowed only hidden.
 set(t_helpers "__x86\\.get_pc_thunk\\.[a-z]+")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: the profiling hook of -pg.
+set(t_abi_imports "mcount")
 set(t_tables "")
 set(t_pic_visible yes)

@@ -14,5 +14,8 @@ set(t_machine "MIPS R3000")
 set(t_relocs "R_MIPS_(GOT16|CALL16|JALR|LO16|PC16|GPREL16|GPREL32|GOT_(PAGE|OFST|DISP|HI16|LO16)|CALL_(HI|LO)16) .*|R_MIPS_HI16 _gp_disp")
 set(t_reserved _gp_disp)
 set(t_helpers "")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: the profiling hook of -pg.
+set(t_abi_imports "_mcount")
 set(t_tables "")
 set(t_pic_visible yes)

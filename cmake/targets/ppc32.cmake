@@ -8,6 +8,10 @@ set(t_processor powerpc)
 set(t_spellings "powerpc|powerpc32|ppc|ppc32|ppc[4-8][0-9][0-9][a-z0-9_-]*|mpc[0-9]+[a-z0-9_-]*|e(200|300|500|600)[a-z0-9_-]*")
 set(t_qemu qemu-ppc-static)
 set(t_packages "g++-powerpc-linux-gnu:powerpc-linux-gnu-g++ binutils-powerpc-linux-gnu:powerpc-linux-gnu-objcopy qemu-user-static:qemu-ppc-static")
+# qemu's -cpu names of cores without the classic FPU: Debian's C library is
+# hard-float and saves floating-point registers as it starts, so no hosted
+# test program runs there; the bare-metal kernel runs the suite on them.
+set(t_qemu_cpus_without_fpu "40[0-9].*|e500|e500v[12].*|e500_v[0-9]+|mpc854[0-9].*|mpc8540.*|mpc8541.*|mpc8543.*|mpc8544.*|mpc8545.*|mpc8547.*|mpc8548.*")
 set(t_unit_flags -msoft-float -mno-altivec)
 # GCC's default: an object marked for the old BSS PLT would make every
 # program linked with it RWX.
@@ -15,9 +19,15 @@ set(t_unit_flags_clang -msecure-plt)
 set(t_class ELF32)
 set(t_data big)
 set(t_machine PowerPC)
-set(t_relocs "R_PPC_(REL24|REL14(_BRTAKEN|_BRNTAKEN)?|LOCAL24PC|PLTREL24|REL32|REL16(_LO|_HI|_HA)?) .*")
+# PC-relative; and -mlongcall's inline PLT sequence, whose PLT16 halves are
+# offsets from the .got2 base in r30 and whose PLTSEQ/PLTCALL only mark
+# the sequence: the linker fills them all in, the text needs no fix-up.
+set(t_relocs "R_PPC_(REL24|REL14(_BRTAKEN|_BRNTAKEN)?|LOCAL24PC|PLTREL24|REL32|REL16(_LO|_HI|_HA)?|PLT16_(HA|LO)|PLTSEQ|PLTCALL) .*")
 set(t_reserved "")
 set(t_helpers "")
 # -fPIC code reaches its constants through .got2, one address a word.
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: libgcc's out-of-line register save and restore (-Os), and _mcount (-pg).
+set(t_abi_imports "_(rest|save)(32)?gpr0?_[0-9]+(_[xt])?|_(rest|save)fpr_[0-9]+(_[xt])?|_mcount")
 set(t_tables ".got2|4|R_PPC_ADDR32=^\\.rodata")
 set(t_pic_visible yes)

@@ -15,5 +15,8 @@ set(t_relocs "R_PPC64_(REL24|REL14|REL32|REL64|TOC16(_HA|_LO|_LO_DS|_DS)?|REL16(
 set(t_reserved "")
 set(t_helpers "")
 # Function descriptors: the code's address and the TOC's.
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: libgcc's out-of-line register save and restore, and _mcount (-pg).
+set(t_abi_imports "_(rest|save)gpr[01]_[0-9]+|_mcount")
 set(t_tables ".opd|12|R_PPC64_ADDR64=^\\.text,R_PPC64_TOC=^$")
 set(t_pic_visible no)

@@ -14,5 +14,8 @@ set(t_machine PowerPC64)
 set(t_relocs "R_PPC64_(REL24|REL24_NOTOC|REL14|REL32|REL64|TOC16(_HA|_LO|_LO_DS|_DS)?|REL16(_HA|_LO)?) .*")
 set(t_reserved .TOC.)
 set(t_helpers "")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: libgcc's out-of-line register save and restore, and _mcount (-pg).
+set(t_abi_imports "_(rest|save)gpr[01]_[0-9]+|_mcount")
 set(t_tables "")
 set(t_pic_visible no)

@@ -16,5 +16,8 @@ set(t_machine RISC-V)
 set(t_relocs "R_RISCV_(BRANCH|JAL|CALL|CALL_PLT|RVC_BRANCH|RVC_JUMP|PCREL_HI20|PCREL_LO12_I|PCREL_LO12_S|GOT_HI20|RELAX|ALIGN|32_PCREL) .*")
 set(t_reserved "")
 set(t_helpers "")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: the profiling hook of -pg.
+set(t_abi_imports "_mcount")
 set(t_tables "")
 set(t_pic_visible yes)

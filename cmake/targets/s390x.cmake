@@ -13,5 +13,8 @@ set(t_machine "IBM S/390")
 set(t_relocs "R_390_(PC16|PC16DBL|PC32|PC32DBL|PC64|PLT16DBL|PLT32|PLT32DBL|PLT64|GOTENT|GOTPCDBL) .*")
 set(t_reserved "")
 set(t_helpers "")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: the profiling hook of -pg.
+set(t_abi_imports "_mcount")
 set(t_tables "")
 set(t_pic_visible no)

@@ -14,5 +14,8 @@ set(t_relocs "R_SPARC_(WDISP30|WDISP22|WDISP19|WDISP16|WDISP10|WPLT30|DISP8|DISP
 set(t_reserved _GLOBAL_OFFSET_TABLE_)
 # The PC thunk: prefixed like every global, allowed only hidden.
 set(t_helpers "__sparc_get_pc_thunk\\.[a-z0-9]+")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: the profiling hook of -pg.
+set(t_abi_imports "_mcount")
 set(t_tables "")
 set(t_pic_visible yes)

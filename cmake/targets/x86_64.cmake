@@ -13,5 +13,8 @@ set(t_machine "Advanced Micro Devices X86-64")
 set(t_relocs "R_X86_64_(PC8|PC16|PC32|PC64|PLT32|GOTPCREL|GOTPCRELX|REX_GOTPCRELX) .*")
 set(t_reserved "")
 set(t_helpers "")
+# Compiler helpers the unit may call, supplied under these names by the
+# kernel or libgcc: the profiling hooks of -pg.
+set(t_abi_imports "mcount|__fentry__")
 set(t_tables "")
 set(t_pic_visible yes)

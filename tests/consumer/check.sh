@@ -4,6 +4,8 @@
 #
 # check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]
 #
+# With LIBKERN_WANT_FLAGS set, the installed package must record those
+# target flags.
 # TOOLCHAIN is the toolchain file BUILD-DIR was configured with, OTHER-
 # TOOLCHAIN one for another processor ("-" for none, i.e. the host); CC is
 # the C compiler of BUILD-DIR, and EMULATOR with its arguments what runs
@@ -41,9 +43,27 @@ done
 echo "== CMake package"
 mapfile -t tc < <(toolchain_arg "$toolchain")
 cmake -S "$here" -B "$tmp/consumer" -G Ninja "${tc[@]}" \
-	-Dlibkern_DIR="$prefix/lib/cmake/libkern" >/dev/null
+	-Dlibkern_DIR="$prefix/lib/cmake/libkern" >"$tmp/consumer.log"
 cmake --build "$tmp/consumer" >/dev/null
 run "$tmp/consumer/consumer"
+
+echo "== the target flags, as the package records them"
+want=${LIBKERN_WANT_FLAGS-}
+got_cmake=$(sed -n "s/^-- libkern_TARGET_FLAGS: '\(.*\)'$/\1/p" "$tmp/consumer.log")
+got_pc=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --variable=target_flags libkern)
+[ "$got_cmake" = "$want" ] || fail "libkern_TARGET_FLAGS is '$got_cmake', want '$want'"
+[ "$got_pc" = "$want" ] || fail "libkern.pc's target_flags is '$got_pc', want '$want'"
+echo "ok    libkern_TARGET_FLAGS and libkern.pc's target_flags: '$want'"
+
+echo "== processor names, as toolchain files spell them"
+names() { for p in "$@"; do cmake -DDIR="$prefix/lib/cmake/libkern" -DP="$p" -P "$here/processor.cmake"; done; }
+for p in powerpc ppc ppc440 ppc750 e500 e500mc mpc8548; do
+	names "$p" | grep -qx -- "-- $p: ppc32" || fail "CMAKE_SYSTEM_PROCESSOR $p is not taken for ppc32: $(names "$p")"
+done
+echo "ok    powerpc ppc ppc440 ppc750 e500 e500mc mpc8548: ppc32"
+names "" | grep -q "names none of the targets libkern knows.*set CMAKE_SYSTEM_PROCESSOR in the toolchain file" ||
+	fail "an empty CMAKE_SYSTEM_PROCESSOR gets no useful refusal: $(names "")"
+echo "ok    an empty CMAKE_SYSTEM_PROCESSOR: $(names "" | sed 's/^-- : refused: //' | cut -c1-120)..."
 
 echo "== pkg-config and make"
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig make -s -C "$here" -f Makefile \
