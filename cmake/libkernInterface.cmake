@@ -2,28 +2,35 @@
 # SPDX-License-Identifier: MIT
 
 # libkern_read_interface(<file>): sets LIBKERN_PREFIX, LIBKERN_EXPORTS and
-# LIBKERN_IMPORTS (plain names), and LIBKERN_DECLARATIONS, the header's
-# declarations with each name written LIBKERN(name).
+# LIBKERN_IMPORTS (plain names), and the header's declarations: under the
+# prefixed names, as the kernel calls them (LIBKERN_DECLARATIONS), and under
+# the plain ones, for the library's own sources (LIBKERN_PLAIN_DECLARATIONS).
 function(libkern_read_interface file)
 	file(STRINGS ${file} lines REGEX "^(prefix|export|import) ")
 	set(prefix "")
 	set(exports "")
 	set(imports "")
 	set(decls "")
+	set(plain "")
 	foreach(line IN LISTS lines)
 		if(line MATCHES "^prefix ([A-Za-z0-9_]+)$")
 			set(prefix ${CMAKE_MATCH_1})
 		elseif(line MATCHES "^(export|import) ([A-Za-z_][A-Za-z0-9_]*) (.*)$")
 			set(kind ${CMAKE_MATCH_1})
 			set(name ${CMAKE_MATCH_2})
-			string(REPLACE "${name}(" "LIBKERN(${name})(" decl "${CMAKE_MATCH_3}")
+			set(decl "${CMAKE_MATCH_3}")
 			if(kind STREQUAL "export")
 				list(APPEND exports ${name})
-				string(APPEND decls "/* Exported by libkern.a; see ${name}(9). */\n${decl}\n")
+				set(what "/* Exported by libkern.a; see ${name}(9). */")
 			else()
 				list(APPEND imports ${name})
-				string(APPEND decls "/* Called by libkern.a; the kernel provides it. */\n${decl}\n")
+				set(what "/* Called by libkern.a; the kernel provides it. */")
 			endif()
+			string(APPEND plain "${decl}\n")
+			set(prefixed_decl "${decl}")
+			set(decl_name "${name}(")
+			string(REPLACE "${decl_name}" "@PREFIX@${decl_name}" prefixed_decl "${prefixed_decl}")
+			string(APPEND decls "${what}\n${prefixed_decl}\n")
 		else()
 			message(FATAL_ERROR "${file}: cannot read: ${line}")
 		endif()
@@ -34,5 +41,7 @@ function(libkern_read_interface file)
 	set(LIBKERN_PREFIX ${prefix} PARENT_SCOPE)
 	set(LIBKERN_EXPORTS ${exports} PARENT_SCOPE)
 	set(LIBKERN_IMPORTS ${imports} PARENT_SCOPE)
+	string(REPLACE "@PREFIX@" "${prefix}" decls "${decls}")
 	set(LIBKERN_DECLARATIONS "${decls}" PARENT_SCOPE)
+	set(LIBKERN_PLAIN_DECLARATIONS "${plain}" PARENT_SCOPE)
 endfunction()

@@ -19,6 +19,10 @@
 #              a regex of names the kernel or libgcc supplies;
 #   tables     writable tables allowed while every relocation in them is
 #              one of the pairs given: NAME|BYTES-PER-RELOCATION|TYPE=SYMBOL-REGEX,...
+#   fp_insns   a regex over "MNEMONIC OPERANDS" of the instructions that use
+#              floating-point or vector registers;
+#   fp_attribute  a regex over readelf -A of an object marked hard-float
+#              (empty where the target marks none);
 #   pic_visible  "no" where code built without -fPIC carries the same
 #              relocation types as with it.
 # INTERFACE is kernel-lib/interface.txt, which names the prefix and the
@@ -34,7 +38,8 @@ export LC_ALL=C
 rules=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
 shift 5
 [ -r "$rules" ] || { echo "check-unit.sh: no rules file $rules" >&2; exit 2; }
-target='' class='' data='' machine='' relocs='' reserved='' helpers='' abi_imports='' tables='' pic_visible=yes
+target='' class='' data='' machine='' relocs='' reserved='' helpers='' abi_imports=''
+fp_insns='' fp_attribute='' tables='' pic_visible=yes
 # shellcheck source=/dev/null
 . "$rules"
 if [ -z "$target" ] || [ -z "$class" ] || [ -z "$data" ] || [ -z "$machine" ] || [ -z "$relocs" ]; then
@@ -43,6 +48,25 @@ if [ -z "$target" ] || [ -z "$class" ] || [ -z "$data" ] || [ -z "$machine" ] ||
 fi
 
 failed=0
+# tool VAR CMD...: runs one of the tools on a file, its output into VAR.  A
+# tool that fails, or says it cannot read the file (binutils often exit 0
+# then), is a FAIL naming the tool, and the rule stops there.
+tool() {
+	local var=$1 out err rc=0
+	shift
+	err=$(mktemp)
+	out=$("$@" 2>"$err") || rc=$?
+	local why
+	why=$({ grep -Ei 'error|not recognized|too short|truncated|extends past|no such file' "$err"
+		printf '%s\n' "$out" | grep '^bfd plugin:'; } | head -n 2 | paste -sd ' ' -)
+	[ $rc -eq 0 ] || [ -n "$why" ] || why="exit status $rc$(head -n 1 "$err" | sed 's/^/: /')"
+	rm -f "$err"
+	if [ -n "$why" ]; then
+		verdict 1 "$1 cannot read $file: $why"
+		return 1
+	fi
+	printf -v "$var" '%s' "$out"
+}
 verdict() { # STATUS TEXT...: one rule's line
 	if [ "$1" -eq 0 ]; then shift; printf 'ok    %s\n' "$*"; else shift; printf 'FAIL  %s\n' "$*"; failed=1; fi
 }
@@ -66,8 +90,9 @@ imports=$(prefixed $plain_imports)
 # The file is relocatable ELF of the target's class, byte order, machine.
 rule_identity() {
 	local hdr
-	if ! hdr=$("$readelf" -h "$1" 2>&1); then
-		verdict 1 "readable as ELF: $hdr"
+	tool hdr "$readelf" -h "$1" || return 1
+	if ! printf '%s\n' "$hdr" | grep -q 'ELF Header:'; then
+		verdict 1 "an ELF object, or an archive of them: $1 holds none"
 		return 1
 	fi
 	field() { printf '%s\n' "$hdr" | sed -n "s/^ *$1: *//p" | sort -u; }
@@ -84,10 +109,7 @@ rule_identity() {
 # lines, whose path may hold blanks.
 rule_symbols() {
 	local syms defined undefined bare common
-	if ! syms=$("$nm" -g --format=posix "$1" 2>&1); then
-		verdict 1 "symbols readable: $syms"
-		return 1
-	fi
+	tool syms "$nm" -g --format=posix "$1" || return 1
 	syms=$(printf '%s\n' "$syms" | awk '!/:$/ && NF >= 2')
 	defined=$(printf '%s\n' "$syms" | awk '$2 !~ /^[Uwv]$/ { print $1 }' | words)
 	undefined=$(printf '%s\n' "$syms" | awk '$2 ~ /^[Uwv]$/ { print $1 }' | unreserved | words)
@@ -102,9 +124,10 @@ rule_symbols() {
 	# Helpers the compiler adds (PC thunks): prefixed like the rest, and
 	# hidden, so that they cannot be called from outside the kernel.
 	if [ -n "$helpers" ]; then
-		local h
+		local h table
+		tool table "$readelf" -sW "$1" || return 1
 		for h in $(printf '%s\n' "$defined" | tr ' ' '\n' | grep -Ex "$prefix($helpers)"); do
-			"$readelf" -sW "$1" | awk -v h="$h" '$8 == h && $6 != "HIDDEN" { bad = 1 } END { exit bad }'
+			printf '%s\n' "$table" | awk -v h="$h" '$8 == h && $6 != "HIDDEN" { bad = 1 } END { exit bad }'
 			verdict $? "compiler helper $h is hidden"
 		done
 		defined=$(printf '%s\n' "$defined" | tr ' ' '\n' | grep -Evx "$prefix($helpers)" | words)
@@ -120,10 +143,9 @@ rule_symbols() {
 # one relocation of the allowed type against read-only data.
 rule_data() {
 	local sections writable note="" t name pairs width size relocs n bad
-	if ! sections=$("$readelf" -S -W "$1" 2>&1); then
-		verdict 1 "sections readable: $sections"
-		return 1
-	fi
+	local all_relocs
+	tool sections "$readelf" -S -W "$1" || return 1
+	tool all_relocs "$readelf" -r -W "$1" || return 1
 	# "[Nr] Name Type Addr Off Size ES Flg ...": allocated, writable, not empty.
 	sections=$(printf '%s\n' "$sections" | sed -n 's/^ *\[ *[0-9]*\] //p')
 	writable=$(printf '%s\n' "$sections" |
@@ -132,7 +154,7 @@ rule_data() {
 		IFS='|' read -r name width pairs <<<"$t"
 		case " $writable " in *" $name "*) ;; *) continue ;; esac
 		size=$((16#$(printf '%s\n' "$sections" | awk -v s="$name" '$1 == s { print $5 }')))
-		relocs=$("$readelf" -r -W "$1" | awk -v s="'.rela$name'" '
+		relocs=$(printf '%s\n' "$all_relocs" | awk -v s="'.rela$name'" '
 			/^Relocation section/ { on = ($3 == s); next }
 			on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3, (NF >= 5 ? $5 : "") }')
 		n=$(printf '%s\n' "$relocs" | sed '/^$/d' | wc -l)
@@ -153,8 +175,9 @@ rule_data() {
 # Every relocation against code is of a kind that needs no fix-up of the
 # text at load time.
 rule_relocations() {
-	local all bad
-	all=$("$readelf" -r -W "$1" | awk '
+	local all bad table
+	tool table "$readelf" -r -W "$1" || return 1
+	all=$(printf '%s\n' "$table" | awk '
 		/^Relocation section/ { name = $3; gsub(/'"'"'/, "", name); on = (name ~ /^\.rela?\.text/); next }
 		on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3, (NF >= 5 ? $5 : "") }' | sort -u)
 	bad=$(printf '%s\n' "$all" | sed '/^$/d' | grep -Evx "$relocs" | sed 's/ $//' | tr ' ' '@' | words | tr '@' ' ')
@@ -164,10 +187,26 @@ rule_relocations() {
 	fi
 }
 
+# No floating-point or vector registers, as a kernel has none saved for
+# it: no instruction that uses them, no hard-float mark on the object.
+rule_float() {
+	local dis used attrs
+	tool dis "$objdump" -d --no-show-raw-insn "$1" || return 1
+	used=$(printf '%s\n' "$dis" | awk -F'\t' '$1 ~ /^ *[0-9a-f]+:$/ && NF >= 2 { print $2 }' |
+		grep -E "$fp_insns" | awk '{ print $1 }' | words)
+	[ -z "$used" ]; verdict $? "no floating-point or vector instructions${used:+: $used}"
+	[ -n "$fp_attribute" ] || return 0
+	tool attrs "$readelf" -A "$1" || return 1
+	local hard
+	hard=$(printf '%s\n' "$attrs" | grep -E "$fp_attribute" | sed 's/^ *//' | sort -u | paste -sd ' ' -)
+	[ -z "$hard" ]; verdict $? "no hard-float mark${hard:+: $hard}"
+}
+
 # The debug records name the routines under their plain names.
 rule_debug() {
-	local names missing='' n
-	names=$("$readelf" --debug-dump=info "$1" 2>/dev/null |
+	local names missing='' n info
+	tool info "$readelf" --debug-dump=info "$1" || return 1
+	names=$(printf '%s\n' "$info" |
 		sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p; s/.*DW_AT_name *: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
 	for n in $plain_exports $plain_imports; do
 		printf '%s\n' "$names" | grep -qx "$n" || missing="$missing $n"
@@ -176,11 +215,13 @@ rule_debug() {
 }
 
 for f in "$@"; do
+	file=$f
 	echo "== $f"
 	rule_identity "$f" || continue
 	rule_symbols "$f" || continue
 	rule_data "$f" || continue
 	rule_relocations "$f"
+	rule_float "$f"
 	rule_debug "$f"
 	if bytes=$(code_bytes "$objdump" "$f"); then
 		echo "info  code: $bytes bytes in all text sections"

@@ -17,5 +17,10 @@ set(t_helpers "__x86\\.get_pc_thunk\\.[a-z]+")
 # Compiler helpers the unit may call, supplied under these names by the
 # kernel or libgcc: the profiling hook of -pg.
 set(t_abi_imports "mcount")
+# The check's float rule: instructions (mnemonic and operands, as objdump
+# shows them) that use floating-point or vector registers, and the float
+# ABI attribute (readelf -A) of an object built for hard float.
+set(t_fp_insns "%[xyz]mm[0-9]|%st|^f[a-z]+ ")
+set(t_fp_attribute "")
 set(t_tables "")
 set(t_pic_visible yes)

@@ -29,5 +29,10 @@ set(t_helpers "")
 # Compiler helpers the unit may call, supplied under these names by the
 # kernel or libgcc: libgcc's out-of-line register save and restore (-Os), and _mcount (-pg).
 set(t_abi_imports "_(rest|save)(32)?gpr0?_[0-9]+(_[xt])?|_(rest|save)fpr_[0-9]+(_[xt])?|_mcount")
+# The check's float rule: instructions (mnemonic and operands, as objdump
+# shows them) that use floating-point or vector registers, and the float
+# ABI attribute (readelf -A) of an object built for hard float.
+set(t_fp_insns "^(lf|stf|f[a-z]|mffs|mtfs|lvx|stvx|v[a-z]|ev[a-z]|xs|xv|lxv|stxv)")
+set(t_fp_attribute "Tag_GNU_Power_ABI_FP: hard float")
 set(t_tables ".got2|4|R_PPC_ADDR32=^\\.rodata")
 set(t_pic_visible yes)

@@ -18,5 +18,10 @@ set(t_helpers "")
 # Compiler helpers the unit may call, supplied under these names by the
 # kernel or libgcc: libgcc's out-of-line register save and restore, and _mcount (-pg).
 set(t_abi_imports "_(rest|save)gpr[01]_[0-9]+|_mcount")
+# The check's float rule: instructions (mnemonic and operands, as objdump
+# shows them) that use floating-point or vector registers, and the float
+# ABI attribute (readelf -A) of an object built for hard float.
+set(t_fp_insns "^(lf|stf|f[a-z]|mffs|mtfs|lvx|stvx|v[a-z]|xs|xv|lxv|stxv)")
+set(t_fp_attribute "")
 set(t_tables ".opd|12|R_PPC64_ADDR64=^\\.text,R_PPC64_TOC=^$")
 set(t_pic_visible no)

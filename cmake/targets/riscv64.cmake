@@ -19,5 +19,10 @@ set(t_helpers "")
 # Compiler helpers the unit may call, supplied under these names by the
 # kernel or libgcc: the profiling hook of -pg.
 set(t_abi_imports "_mcount")
+# The check's float rule: instructions (mnemonic and operands, as objdump
+# shows them) that use floating-point or vector registers, and the float
+# ABI attribute (readelf -A) of an object built for hard float.
+set(t_fp_insns "^f[a-z]|(^|[ ,(])f(t|a|s)[0-9]+")
+set(t_fp_attribute "")
 set(t_tables "")
 set(t_pic_visible yes)

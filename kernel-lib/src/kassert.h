@@ -22,7 +22,6 @@
 #define KASSERT(e) KASSERT_(e)
 #define KASSERT_(e)                                                            \
 	((e) ? (void)0                                                         \
-	     : LIBKERN(kern_assert)(LIBKERN_ASSERT_FMT, "", #e, __FILE__,      \
-	                            __LINE__))
+	     : kern_assert(LIBKERN_ASSERT_FMT, "", #e, __FILE__, __LINE__))
 
 #endif /* KASSERT_H */

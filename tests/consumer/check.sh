@@ -38,6 +38,16 @@ done
 [ "$(readlink "$prefix/share/man/man9/zenkns_strsep.9")" = strsep.9 ] ||
 	fail "share/man/man9/zenkns_strsep.9 is no link to strsep.9"
 
+# The header names the symbols a kernel links, as grep and ctags find
+# them, and defines nothing outside its own namespaces.
+header=$prefix/include/libkern.h
+while read -r name; do
+	grep -q "zenkns_$name(" "$header" || fail "libkern.h does not spell out zenkns_$name"
+done < <(awk '$1 == "export" || $1 == "import" { print $2 }' "$source_dir/kernel-lib/interface.txt")
+macros=$(sed -n 's/^# *define \([A-Za-z_][A-Za-z0-9_]*\).*/\1/p' "$header" | grep -Ev '^(LIBKERN_|zenkns_)' || true)
+[ -z "$macros" ] || fail "libkern.h defines outside LIBKERN_ and zenkns_: $macros"
+echo "ok    libkern.h spells out the prefixed names and defines only LIBKERN_ names"
+
 # A cross build searches packages only below its root path, so the package
 # is named by its directory.
 echo "== CMake package"
