@@ -12,9 +12,11 @@ cd "$(dirname "$0")/.."
 page_only=0
 case ${1-} in
 --page) page_only=1 ;;
+-h | --help) echo "usage: report.sh [--page]"; exit 0 ;;
 "") ;;
 *) echo "usage: report.sh [--page]" >&2; exit 2 ;;
 esac
+[ $# -le 1 ] || { echo "usage: report.sh [--page]" >&2; exit 2; }
 if [ $page_only -eq 0 ]; then
 # shellcheck disable=SC2086
 need_packages $BUILD_PACKAGES clang:clang libbenchmark-dev:/usr/include/benchmark/benchmark.h \

@@ -72,6 +72,19 @@ if(NOT KERNEL_UNIT_TARGET)
 	message(FATAL_ERROR "no target row takes CMAKE_SYSTEM_PROCESSOR '${CMAKE_SYSTEM_PROCESSOR}'; the rows in cmake/targets/ are ${known}")
 endif()
 libkern_target_row(${KERNEL_UNIT_TARGET})
+# The binutils the prefix step, the check and the count use: there, and,
+# in a cross build, the target's own (a host nm reads no ppc32 object as it
+# should, and would go unnoticed).
+foreach(tool NM OBJCOPY AR READELF OBJDUMP)
+	string(TOLOWER ${tool} name)
+	if(NOT CMAKE_${tool} OR NOT EXISTS "${CMAKE_${tool}}")
+		message(FATAL_ERROR "no ${name} (CMAKE_${tool} is '${CMAKE_${tool}}'): install binutils (binutils-${t_triple} for a cross build), which the unit's build, check and count need")
+	endif()
+	get_filename_component(base "${CMAKE_${tool}}" NAME)
+	if(CMAKE_CROSSCOMPILING AND NOT base MATCHES "^${t_triple}-")
+		message(FATAL_ERROR "CMAKE_${tool} is ${CMAKE_${tool}}, not the target's ${t_triple}-${name}: install binutils-${t_triple}")
+	endif()
+endforeach()
 set(KERNEL_UNIT_RULES ${PROJECT_BINARY_DIR}/rules/${KERNEL_UNIT_TARGET}.sh)
 libkern_rules_file(${KERNEL_UNIT_TARGET} ${KERNEL_UNIT_RULES})
 

@@ -20,6 +20,7 @@ passes only so, to show that the limit works."
 set -euo pipefail
 expect_fail=0 expect_hang=0 escapes=0 timeout=60 panic_device=1 mem=128M
 regexes=() lines=() qemu=()
+case ${1-} in --help) echo "$usage"; exit 0 ;; esac
 while getopts fHEe:l:c:m:T:pq:t:h opt; do
 	case $opt in
 	f) expect_fail=1 ;;

@@ -4,17 +4,29 @@
 
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib.sh
+args "usage: build.sh    (build and check the ppc32 unit, boot it in the kernel)" 0 0 "$@"
 . tools/deps.sh
 # shellcheck disable=SC2086
 need_packages $BUILD_PACKAGES
 
-cmake --preset ppc32 >/dev/null
+log=build/build.log
+mkdir -p build
+# step COMMAND...: quiet when it works; the end of its output when not.
+step() {
+	if ! "$@" >"$log" 2>&1; then
+		tail -n 30 "$log"
+		echo "build.sh: FAIL: $* (the whole output: $log)" >&2
+		exit 1
+	fi
+}
+step cmake --preset ppc32
 flags=$(sed -n 's/^LIBKERN_TARGET_FLAGS:STRING=//p' build/ppc32/CMakeCache.txt)
 if [ -n "$flags" ]; then
 	echo "note: build/ppc32 holds LIBKERN_TARGET_FLAGS='$flags', not the preset's default (none);"
 	echo "      configure a build directory of its own for them: cmake --preset ppc32 -B build/NAME -DLIBKERN_TARGET_FLAGS=..."
 fi
-cmake --build --preset ppc32 --target kern_archive kernel tokenize >/dev/null
+step cmake --build --preset ppc32 --target kern_archive kernel tokenize
 
 echo "== the unit: build/ppc32/kernel-lib/libkern.a (the build checks it too)"
 ctest --preset ppc32 -R '^unit_check$' -V |

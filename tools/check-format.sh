@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/lib.sh
+args "usage: check-format.sh    (the tree's C and C++ sources against .clang-format)" 0 0 "$@"
 format=$(command -v clang-format-14 || command -v clang-format)
 
 mapfile -t files < <(tree_files '*.c' '*.cpp' '*.h')

@@ -8,7 +8,10 @@
 # the last one, which count cases and move when a case is added.
 
 set -euo pipefail
-image=${1:?usage: check-readme.sh IMAGE}
+# shellcheck source=tools/lib.sh
+. "$(dirname "$0")/lib.sh"
+args "usage: check-readme.sh IMAGE    (the README's copy of the kernel's output)" 1 1 "$@"
+image=$1
 here=$(cd "$(dirname "$0")/../kernel" && pwd)
 readme=$here/../README.md
 want=$(awk '/^<!-- kernel output -->$/ { on = 1; next }

@@ -34,6 +34,9 @@ export LC_ALL=C
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
 
+case ${1-} in
+-h | --help) echo "usage: check-unit.sh RULES INTERFACE NM READELF OBJDUMP FILE..."; exit 0 ;;
+esac
 [ $# -ge 6 ] || { echo "usage: check-unit.sh RULES INTERFACE NM READELF OBJDUMP FILE..." >&2; exit 2; }
 rules=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
 shift 5

@@ -11,6 +11,7 @@
 
 set -euo pipefail
 usage() { echo "usage: coverage.sh BUILD-DIR [--html DIR]" >&2; exit 2; }
+case ${1-} in -h | --help) echo "usage: coverage.sh BUILD-DIR [--html DIR]"; exit 0 ;; esac
 [ $# -ge 1 ] || usage
 build=$(cd "$1" && pwd)
 shift

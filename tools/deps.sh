@@ -27,6 +27,7 @@ need_packages() {
 
 	for need in "$@"; do
 		pkg=${need%%:*}
+		case " ${missing[*]} " in *" $pkg "*) continue ;; esac
 		dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null |
 			grep -q 'install ok installed' || missing+=("$pkg")
 	done
@@ -73,6 +74,7 @@ row_packages() {
 # To build and check the ppc32 unit and run it under emulation, in user
 # mode and in the bare-metal kernel.
 BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++
+	binutils:nm binutils:objcopy binutils:ar binutils:readelf binutils:objdump
 	googletest:/usr/src/googletest qemu-system-ppc:qemu-system-ppc
 	$(row_packages ppc32)"
 

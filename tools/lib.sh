@@ -42,3 +42,23 @@ code_bytes() {
 	done
 	echo $total
 }
+
+# args USAGE MIN MAX "$@": the tools' common arguments.  -h or --help
+# prints USAGE and exits 0; an option USAGE does not show, or fewer than
+# MIN or more than MAX operands (MAX "-": any), prints it and exits 2.
+args() {
+	local usage=$1 min=$2 max=$3 a n=0
+	shift 3
+	for a in "$@"; do
+		case $a in
+		-h | --help) printf '%s\n' "$usage"; exit 0 ;;
+		-*) case " $usage " in *"[$a"[\ \]]* | *" $a "*) ;; *)
+			printf '%s: unknown option %s\n%s\n' "${0##*/}" "$a" "$usage" >&2; exit 2 ;; esac ;;
+		*) n=$((n + 1)) ;;
+		esac
+	done
+	if [ "$n" -lt "$min" ] || { [ "$max" != - ] && [ "$n" -gt "$max" ]; }; then
+		printf '%s\n' "$usage" >&2
+		exit 2
+	fi
+}

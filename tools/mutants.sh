@@ -12,6 +12,7 @@
 set -euo pipefail
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
+args "usage: mutants.sh [PRESET...]    (default: host ppc32 asan tsan fuzz)" 0 - "$@"
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(host ppc32 asan tsan fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -4,6 +4,8 @@
 
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib.sh
+args "usage: test.sh    (every test of every preset; the README's test command)" 0 0 "$@"
 . tools/deps.sh
 # shellcheck disable=SC2086
 need_packages $BUILD_PACKAGES $TEST_PACKAGES $PORT_PACKAGES

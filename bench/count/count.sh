@@ -27,10 +27,10 @@ set -euo pipefail
 
 nm=powerpc-linux-gnu-nm objdump=powerpc-linux-gnu-objdump qemu=qemu-ppc-static
 program='' archive='' check='' against='' cpu=()
-usage() { sed -n '5,6s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+usage() { sed -n '5,6s/^# \{0,1\}//p' "$0" | sed '1s/^/usage: /' >&2; exit 2; }
 while [ $# -gt 0 ]; do
 	case $1 in
-	-h | --help) sed -n '5,6s/^# \{0,1\}//p' "$0"; exit 0 ;;
+	-h | --help) sed -n '5,6s/^# \{0,1\}//p' "$0" | sed '1s/^/usage: /'; exit 0 ;;
 	--program) program=$2; shift 2 ;;
 	--archive) archive=$2; shift 2 ;;
 	--nm) nm=$2; shift 2 ;;

@@ -7,7 +7,7 @@ set(t_processor powerpc)
 # or a core (ppc440, ppc750, mpc8548, e500, e500mc, ...).
 set(t_spellings "powerpc|powerpc32|ppc|ppc32|ppc[4-8][0-9][0-9][a-z0-9_-]*|mpc[0-9]+[a-z0-9_-]*|e(200|300|500|600)[a-z0-9_-]*")
 set(t_qemu qemu-ppc-static)
-set(t_packages "g++-powerpc-linux-gnu:powerpc-linux-gnu-g++ binutils-powerpc-linux-gnu:powerpc-linux-gnu-objcopy qemu-user-static:qemu-ppc-static")
+set(t_packages "g++-powerpc-linux-gnu:powerpc-linux-gnu-g++ binutils-powerpc-linux-gnu:powerpc-linux-gnu-nm binutils-powerpc-linux-gnu:powerpc-linux-gnu-objcopy binutils-powerpc-linux-gnu:powerpc-linux-gnu-ar binutils-powerpc-linux-gnu:powerpc-linux-gnu-readelf binutils-powerpc-linux-gnu:powerpc-linux-gnu-objdump qemu-user-static:qemu-ppc-static")
 # qemu's -cpu names of cores without the classic FPU: Debian's C library is
 # hard-float and saves floating-point registers as it starts, so no hosted
 # test program runs there; the bare-metal kernel runs the suite on them.

@@ -12,6 +12,9 @@
 # its programs (none on the host).
 
 set -euo pipefail
+case ${1-} in
+-h | --help) echo "usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]"; exit 0 ;;
+esac
 [ $# -ge 4 ] || { echo "usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]" >&2; exit 2; }
 build=$1 toolchain=$2 other=$3 cc=$4
 shift 4

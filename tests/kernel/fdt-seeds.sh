@@ -7,7 +7,10 @@
 # padded to 1 MiB, which dtc packs.
 
 set -euo pipefail
-dir=${1:?usage: fdt-seeds.sh DIR}
+# shellcheck source=tools/lib.sh
+. "$(dirname "$0")/../../tools/lib.sh"
+args "usage: fdt-seeds.sh DIR    (the tree walk's seeds, made anew in DIR)" 1 1 "$@"
+dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$dir"
 mkdir -p "$dir"/bamboo "$dir"/ppce500 "$dir/tmp"

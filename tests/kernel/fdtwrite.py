@@ -142,9 +142,16 @@ def replace(b, old, new):
     return b.replace(old, new)
 
 
+USAGE = "usage: fdtwrite.py DIR BOARD    (BOARD: bamboo or ppce500)"
+
+
 def main():
+    if sys.argv[1:2] in (["-h"], ["--help"]):
+        print(USAGE)
+        return
     if len(sys.argv) != 3 or sys.argv[2] not in COMPATIBLE:
-        sys.exit("usage: fdtwrite.py DIR BOARD (bamboo or ppce500)")
+        print(USAGE, file=sys.stderr)
+        sys.exit(2)
     for name, data in cases(sys.argv[2]):
         with open(f"{sys.argv[1]}/{name}.dtb", "wb") as f:
             f.write(data)
