@@ -41,7 +41,7 @@ taskset -c 1 build/host/bench/strsep_bench \
 awk -F, '$1 ~ /_median"?$/ {
 	name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
 	split(name, p, "/"); w = substr(name, length(p[1]) + 2)
-	print w, p[1], $NF }' doc/perf/host-bench.csv >doc/perf/host.tsv
+	print w, p[1], $NF * 1e9 }' doc/perf/host-bench.csv >doc/perf/host.tsv
 
 gnuplot -e "data='doc/perf/host.tsv'; out='doc/performance.png'" bench/plot.gp
 fi

@@ -70,8 +70,11 @@ slurp(const char *path, size_t *len)
 		fprintf(stderr, "tokenize: %s: %s\n", path, strerror(errno));
 		exit(1);
 	}
+	int err = 0;
 	for (;;) {
+		errno = 0;
 		n += fread(buf + n, 1, cap - n - 1, f);
+		err = errno;
 		if (n < cap - 1)
 			break;
 		char *more = realloc(buf, cap *= 2);
@@ -82,7 +85,8 @@ slurp(const char *path, size_t *len)
 		buf = more;
 	}
 	if (ferror(f)) {
-		fprintf(stderr, "tokenize: %s: read error\n", path);
+		fprintf(stderr, "tokenize: %s: %s\n", path,
+		        err != 0 ? strerror(err) : "read error");
 		exit(1);
 	}
 	if (f != stdin)
@@ -119,7 +123,10 @@ main(int argc, char **argv)
 	int nulltest = 0;
 	int opt;
 
-	while ((opt = getopt_long(argc, argv, "+f:hn", longopts, NULL)) != -1) {
+	/* getopt's own messages would name the program by its whole path. */
+	opterr = 0;
+	while ((opt = getopt_long(argc, argv, "+:f:hn", longopts, NULL)) !=
+	       -1) {
 		switch (opt) {
 		case 'f':
 			file = optarg;
@@ -130,7 +137,14 @@ main(int argc, char **argv)
 		case 'n':
 			nulltest = 1;
 			break;
+		case ':':
+			fprintf(stderr, "tokenize: -%c needs an argument\n",
+			        optopt);
+			usage(stderr);
+			return 2;
 		default:
+			fprintf(stderr, "tokenize: unknown option %s\n",
+			        argv[optind - 1]);
 			usage(stderr);
 			return 2;
 		}

@@ -195,7 +195,9 @@ rule_relocations() {
 rule_float() {
 	local dis used attrs
 	tool dis "$objdump" -d --no-show-raw-insn "$1" || return 1
-	used=$(printf '%s\n' "$dis" | awk -F'\t' '$1 ~ /^ *[0-9a-f]+:$/ && NF >= 2 { print $2 }' |
+	# "ADDRESS:<tab>MNEMONIC OPERANDS", some targets' objdump putting a tab
+	# before the operands.
+	used=$(printf '%s\n' "$dis" | awk -F'\t' '$1 ~ /^ *[0-9a-f]+:$/ && NF >= 2 { $1 = ""; sub(/^ +/, ""); print }' |
 		grep -E "$fp_insns" | awk '{ print $1 }' | words)
 	[ -z "$used" ]; verdict $? "no floating-point or vector instructions${used:+: $used}"
 	[ -n "$fp_attribute" ] || return 0

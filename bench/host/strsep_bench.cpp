@@ -9,8 +9,9 @@
 //            light, for single-delimiter workloads only
 //
 // strsep_bench [benchmark flags]: Google Benchmark's own output, each run
-// named approach/workload with its ns_per_token counter; bench/report.sh
-// asks for CSV and makes the table and the plot from it.
+// named approach/workload with its time_per_token counter (seconds; report.sh
+// shows ns); bench/report.sh asks for CSV and makes the table and the plot from
+// it.
 
 #include <libkern.h>
 
@@ -165,8 +166,10 @@ run(benchmark::State &state, const Workload *w, Splitter split)
 		}
 		next++;
 	}
-	state.counters["ns_per_token"] = benchmark::Counter(
-		static_cast<double>(tokens) / 1e9,
+	// Seconds per token: shown with its unit (25.1ns), and in seconds in
+	// the CSV.
+	state.counters["time_per_token"] = benchmark::Counter(
+		static_cast<double>(tokens),
 		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
