@@ -17,8 +17,6 @@ configure_file(${PROJECT_SOURCE_DIR}/kernel-lib/include/libkern.h.in
 # tests, the kernel and the manual page.
 set(LIBKERN_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 libkern_checks_header(${LIBKERN_GENERATED_DIR}/strsep_checks.h)
-libkern_check_line(LIBKERN_LINE_STRINGP stringp)
-libkern_check_line(LIBKERN_LINE_DELIM delim)
 
 # The kernel's own target flags, given to the unit after its own so that
 # they can refine them: one string as a kernel's Makefile writes them
@@ -90,8 +88,8 @@ libkern_rules_file(${KERNEL_UNIT_TARGET} ${KERNEL_UNIT_RULES})
 
 # kernel_unit_options(<target> [<target flags>]): all the flags of the
 # kernel build, in one place; the kernel's target flags are
-# LIBKERN_TARGET_FLAGS unless given.  Freestanding (no hosted headers, no builtins turned into library
-# calls), position-independent, no stack protector, no unwind tables, no
+# LIBKERN_TARGET_FLAGS unless given.  Freestanding (no hosted headers, no
+# builtins turned into library calls), position-independent, no stack protector, no unwind tables, no
 # exceptions or RTTI, no floating-point or vector registers on the target,
 # no alignment padding in the code, warnings as errors.  -Os is no option:
 # on ppc32 it calls libgcc's out-of-line register save and restore.
@@ -195,17 +193,16 @@ endfunction()
 # holds the raw, unprefixed objects, which nothing links.
 function(add_kernel_archive name)
 	cmake_parse_arguments(PARSE_ARGV 1 arg "" "FLAGS" "")
+	if(NOT DEFINED arg_FLAGS)
+		set(arg_FLAGS "${LIBKERN_TARGET_FLAGS_STRING}")
+	endif()
 	set(sources)
 	foreach(export IN LISTS LIBKERN_EXPORTS)
 		list(APPEND sources
 			${PROJECT_SOURCE_DIR}/common/lib/libc/string/${export}.cpp)
 	endforeach()
 	add_library(${name}_objs OBJECT ${sources})
-	if(DEFINED arg_FLAGS)
-		kernel_unit_options(${name}_objs "${arg_FLAGS}")
-	else()
-		kernel_unit_options(${name}_objs)
-	endif()
+	kernel_unit_options(${name}_objs "${arg_FLAGS}")
 
 	list(JOIN t_reserved "," reserved)
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)

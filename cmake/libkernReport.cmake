@@ -41,11 +41,14 @@ endfunction()
 
 # libkern_checks_header(<file>): a header for the tests and the kernel
 # with where the routine checks its arguments, as its reports say it: the
-# source path and the line of each check.  Configuring again when the
-# source changes keeps it true.
+# source path and the line of each check; the lines also in
+# LIBKERN_LINE_STRINGP and LIBKERN_LINE_DELIM, for the manual page.
+# Configuring again when the source changes keeps them true.
 function(libkern_checks_header file)
 	libkern_check_line(stringp stringp)
 	libkern_check_line(delim delim)
+	set(LIBKERN_LINE_STRINGP ${stringp} PARENT_SCOPE)
+	set(LIBKERN_LINE_DELIM ${delim} PARENT_SCOPE)
 	set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
 		CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${LIBKERN_ROUTINE_SOURCE})
 	file(CONFIGURE OUTPUT ${file} CONTENT [[

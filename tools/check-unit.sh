@@ -51,6 +51,7 @@ if [ -z "$target" ] || [ -z "$class" ] || [ -z "$data" ] || [ -z "$machine" ] ||
 fi
 
 failed=0
+relocations='' # the file's, as readelf -r lists them; read once per file
 # tool VAR CMD...: runs one of the tools on a file, its output into VAR.  A
 # tool that fails, or says it cannot read the file (binutils often exit 0
 # then), is a FAIL naming the tool, and the rule stops there.
@@ -146,9 +147,7 @@ rule_symbols() {
 # one relocation of the allowed type against read-only data.
 rule_data() {
 	local sections writable note="" t name pairs width size relocs n bad
-	local all_relocs
 	tool sections "$readelf" -S -W "$1" || return 1
-	tool all_relocs "$readelf" -r -W "$1" || return 1
 	# "[Nr] Name Type Addr Off Size ES Flg ...": allocated, writable, not empty.
 	sections=$(printf '%s\n' "$sections" | sed -n 's/^ *\[ *[0-9]*\] //p')
 	writable=$(printf '%s\n' "$sections" |
@@ -157,7 +156,7 @@ rule_data() {
 		IFS='|' read -r name width pairs <<<"$t"
 		case " $writable " in *" $name "*) ;; *) continue ;; esac
 		size=$((16#$(printf '%s\n' "$sections" | awk -v s="$name" '$1 == s { print $5 }')))
-		relocs=$(printf '%s\n' "$all_relocs" | awk -v s="'.rela$name'" '
+		relocs=$(printf '%s\n' "$relocations" | awk -v s="'.rela$name'" '
 			/^Relocation section/ { on = ($3 == s); next }
 			on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3, (NF >= 5 ? $5 : "") }')
 		n=$(printf '%s\n' "$relocs" | sed '/^$/d' | wc -l)
@@ -178,9 +177,8 @@ rule_data() {
 # Every relocation against code is of a kind that needs no fix-up of the
 # text at load time.
 rule_relocations() {
-	local all bad table
-	tool table "$readelf" -r -W "$1" || return 1
-	all=$(printf '%s\n' "$table" | awk '
+	local all bad
+	all=$(printf '%s\n' "$relocations" | awk '
 		/^Relocation section/ { name = $3; gsub(/'"'"'/, "", name); on = (name ~ /^\.rela?\.text/); next }
 		on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3, (NF >= 5 ? $5 : "") }' | sort -u)
 	bad=$(printf '%s\n' "$all" | sed '/^$/d' | grep -Evx "$relocs" | sed 's/ $//' | tr ' ' '@' | words | tr '@' ' ')
@@ -224,6 +222,8 @@ for f in "$@"; do
 	echo "== $f"
 	rule_identity "$f" || continue
 	rule_symbols "$f" || continue
+	# Every relocation of the file, for the address tables and the code.
+	tool relocations "$readelf" -r -W "$f" || continue
 	rule_data "$f" || continue
 	rule_relocations "$f"
 	rule_float "$f"

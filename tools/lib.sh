@@ -43,17 +43,17 @@ code_bytes() {
 	echo $total
 }
 
-# args USAGE MIN MAX "$@": the tools' common arguments.  -h or --help
-# prints USAGE and exits 0; an option USAGE does not show, or fewer than
-# MIN or more than MAX operands (MAX "-": any), prints it and exits 2.
+# args USAGE MIN MAX "$@": the arguments of a tool that takes no options
+# of its own.  -h or --help prints USAGE and exits 0; any other option, or
+# fewer than MIN or more than MAX operands (MAX "-": any), prints it and
+# exits 2.
 args() {
 	local usage=$1 min=$2 max=$3 a n=0
 	shift 3
 	for a in "$@"; do
 		case $a in
 		-h | --help) printf '%s\n' "$usage"; exit 0 ;;
-		-*) case " $usage " in *"[$a"[\ \]]* | *" $a "*) ;; *)
-			printf '%s: unknown option %s\n%s\n' "${0##*/}" "$a" "$usage" >&2; exit 2 ;; esac ;;
+		-*) printf '%s: unknown option %s\n%s\n' "${0##*/}" "$a" "$usage" >&2; exit 2 ;;
 		*) n=$((n + 1)) ;;
 		esac
 	done
