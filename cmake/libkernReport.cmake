@@ -1,4 +1,4 @@
-# libkernReport.cmake - the assertion reports derived from the sources: the format from libkern.h.in, each check's line from the routine
+# libkernReport.cmake - where the routine checks its arguments, read from its source, and the reports the kernel prints for them
 # SPDX-License-Identifier: MIT
 
 set(LIBKERN_ROUTINE_SOURCE common/lib/libc/string/strsep.cpp)
@@ -18,37 +18,22 @@ function(libkern_check_line var arg)
 	set(${var} ${line} PARENT_SCOPE)
 endfunction()
 
-# libkern_report(<var> <argument>): the report of a null <argument> as the
-# format prints it, with the empty qualifier, the condition, the path the
-# build names the source by, and the check's line.
-function(libkern_report var arg)
-	file(READ ${PROJECT_SOURCE_DIR}/kernel-lib/include/libkern.h.in header)
-	if(NOT header MATCHES "#define LIBKERN_ASSERT_FMT[ \t\\\\\n]*\"(([^\"\\\\]|\\\\.)*)\"")
-		message(FATAL_ERROR "libkern.h.in defines no LIBKERN_ASSERT_FMT")
-	endif()
-	string(REPLACE "\\\"" "\"" fmt "${CMAKE_MATCH_1}")
-	libkern_check_line(line ${arg})
-	foreach(value "" "${arg} != ((void *)0)" "${LIBKERN_ROUTINE_SOURCE}" "${line}")
-		string(REGEX MATCH "%[sd]" conv "${fmt}")
-		string(FIND "${fmt}" "${conv}" at)
-		string(SUBSTRING "${fmt}" 0 ${at} head)
-		math(EXPR at "${at} + 2")
-		string(SUBSTRING "${fmt}" ${at} -1 tail)
-		set(fmt "${head}${value}${tail}")
-	endforeach()
-	set(${var} "${fmt}" PARENT_SCOPE)
-endfunction()
-
 # libkern_checks_header(<file>): a header for the tests and the kernel
 # with where the routine checks its arguments, as its reports say it: the
-# source path and the line of each check; the lines also in
-# LIBKERN_LINE_STRINGP and LIBKERN_LINE_DELIM, for the manual page.
-# Configuring again when the source changes keeps them true.
+# source path and the line of each check.  The lines also in
+# LIBKERN_LINE_STRINGP and LIBKERN_LINE_DELIM, for the manual page, and
+# the two reports as the kernel's kern_assert prints them, in
+# LIBKERN_REPORT_STRINGP and LIBKERN_REPORT_DELIM (the suite's
+# Reports.NameTheLinesAndFormatTheKernelPrints pins the format they
+# follow).  Configuring again when the source changes keeps them true.
 function(libkern_checks_header file)
 	libkern_check_line(stringp stringp)
 	libkern_check_line(delim delim)
 	set(LIBKERN_LINE_STRINGP ${stringp} PARENT_SCOPE)
 	set(LIBKERN_LINE_DELIM ${delim} PARENT_SCOPE)
+	set(src ${LIBKERN_ROUTINE_SOURCE})
+	set(LIBKERN_REPORT_STRINGP "kernel assertion \"stringp != ((void *)0)\" failed: file \"${src}\", line ${stringp} " PARENT_SCOPE)
+	set(LIBKERN_REPORT_DELIM "kernel assertion \"delim != ((void *)0)\" failed: file \"${src}\", line ${delim} " PARENT_SCOPE)
 	set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
 		CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${LIBKERN_ROUTINE_SOURCE})
 	file(CONFIGURE OUTPUT ${file} CONTENT [[

@@ -1,37 +1,77 @@
 # libkernTarget.cmake - the targets' rows: the name a processor goes by, and all the build knows of it
 # SPDX-License-Identifier: MIT
 #
-# Each target is one file, targets/<name>.cmake, that sets t_* variables:
-# its GNU triple, CMAKE_SYSTEM_PROCESSOR and the spellings toolchains use
-# for it, the qemu-user program and Debian packages for it, the unit's
-# flags (no floating-point or vector registers), and the object check's
-# rules: ELF identity, the relocation types code may carry, linker-reserved
-# names, compiler helpers (defined ones, allowed hidden; and the ABI's,
-# which the kernel or libgcc supply), address tables, whether code built
-# without -fPIC can be told apart.
+# Each target is one file, targets/<name>.cmake, that sets the t_*
+# variables below where its value differs from the default given here.
+# tools/deps.sh reads t_triple and t_qemu too: keep each of those on one
+# line, as set(t_triple VALUE).
+#
+#   t_triple       the GNU triple of Debian's g++-<triple> and binutils
+#   t_processor    CMAKE_SYSTEM_PROCESSOR of the toolchain file
+#   t_spellings    a regex of the CMAKE_SYSTEM_PROCESSOR spellings
+#                  toolchains use for the target (default: t_processor)
+#   t_qemu         the qemu-user program that runs its programs; empty
+#                  for the host.  deps.sh installs g++-<triple>, its
+#                  binutils and qemu-user-static for a row that has one.
+#   t_qemu_cpus_without_fpu  a regex of qemu -cpu names the hosted test
+#                  programs cannot start on
+#   t_unit_flags   the unit's flags: no floating-point or vector
+#                  registers, in the target's own ABI
+#   t_unit_flags_clang  what clang needs besides, for the unit and the
+#                  programs both (the clang toolchain file adds them)
+# The object check's rules (tools/check-unit.sh, which says more):
+#   t_class, t_data, t_machine  the ELF identity, as readelf names it
+#   t_relocs       a regex over "TYPE SYMBOL" of the relocations code may
+#                  carry: those that need no fix-up of the text
+#   t_reserved     linker-defined names code may reference, unprefixed
+#   t_helpers      helpers the compiler adds (PC thunks): prefixed like
+#                  every global, allowed only hidden
+#   t_abi_imports  compiler helpers the unit may call, supplied under
+#                  these names by the kernel or libgcc (default: -pg's
+#                  _mcount)
+#   t_fp_insns     a regex over "MNEMONIC OPERANDS", as objdump shows them,
+#                  of the instructions that use floating-point or vector
+#                  registers
+#   t_fp_attribute a regex over readelf -A of an object built for hard
+#                  float; empty where the target marks none
+#   t_tables       writable address tables allowed, and what each word
+#                  may point at: NAME|BYTES-PER-WORD|TYPE=SYMBOL-REGEX,...
+#   t_pic_visible  "no" where code built without -fPIC carries the same
+#                  relocation types as with it
 
 set(LIBKERN_TARGET_ROWS ${CMAKE_CURRENT_LIST_DIR}/targets)
 
-# libkern_target_row(<name>): the row's t_* variables, in the caller's
-# scope.
+# libkern_target_row(<name>): the defaults, then row <name>'s t_*
+# variables, in the caller's scope.
 macro(libkern_target_row name)
-	if(NOT EXISTS ${LIBKERN_TARGET_ROWS}/${name}.cmake)
+	if(NOT EXISTS "${LIBKERN_TARGET_ROWS}/${name}.cmake")
 		libkern_known_targets(_known)
+		list(JOIN _known " " _known)
 		message(FATAL_ERROR "no target row ${name}: the known ones are ${_known}")
 	endif()
-	include(${LIBKERN_TARGET_ROWS}/${name}.cmake)
+	foreach(_v triple processor spellings qemu qemu_cpus_without_fpu
+			unit_flags unit_flags_clang class data machine relocs
+			reserved helpers fp_insns fp_attribute tables)
+		set(t_${_v} "")
+	endforeach()
+	set(t_abi_imports _mcount)
+	set(t_pic_visible yes)
+	include("${LIBKERN_TARGET_ROWS}/${name}.cmake")
+	if(t_spellings STREQUAL "")
+		set(t_spellings "${t_processor}")
+	endif()
 endmacro()
 
-# libkern_known_targets(<var>): the names of every row.
+# libkern_known_targets(<var>): the names of every row, as a list.  The
+# glob's own characters in the path ("[1]" in a checkout's name) are
+# escaped as classes of one.
 function(libkern_known_targets var)
-	file(GLOB rows ${LIBKERN_TARGET_ROWS}/*.cmake)
-	set(names)
-	foreach(row IN LISTS rows)
-		get_filename_component(name ${row} NAME_WE)
-		list(APPEND names ${name})
-	endforeach()
-	list(JOIN names " " names)
-	set(${var} "${names}" PARENT_SCOPE)
+	string(REGEX REPLACE "([][*?])" "[\\1]" dir "${LIBKERN_TARGET_ROWS}")
+	file(GLOB rows LIST_DIRECTORIES false RELATIVE "${LIBKERN_TARGET_ROWS}"
+		"${dir}/*.cmake")
+	list(TRANSFORM rows REPLACE "\\.cmake$" "")
+	list(SORT rows)
+	set(${var} ${rows} PARENT_SCOPE)
 endfunction()
 
 # libkern_target(<var> <processor>): the row whose spellings take
@@ -39,11 +79,10 @@ endfunction()
 # AMD64, arm64, ...); empty when none does.
 function(libkern_target var processor)
 	string(TOLOWER "${processor}" p)
-	file(GLOB rows ${LIBKERN_TARGET_ROWS}/*.cmake)
-	foreach(row IN LISTS rows)
-		include(${row})
+	libkern_known_targets(names)
+	foreach(name IN LISTS names)
+		libkern_target_row(${name})
 		if(NOT p STREQUAL "" AND p MATCHES "^(${t_spellings})$")
-			get_filename_component(name ${row} NAME_WE)
 			set(${var} ${name} PARENT_SCOPE)
 			return()
 		endif()
@@ -69,15 +108,34 @@ function(libkern_other_target var name)
 	set(c "${t_class}")
 	set(d "${t_data}")
 	set(m "${t_machine}")
-	file(GLOB rows ${LIBKERN_TARGET_ROWS}/*.cmake)
-	foreach(row IN LISTS rows)
-		include(${row})
+	libkern_known_targets(names)
+	foreach(other IN LISTS names)
+		libkern_target_row(${other})
 		if(NOT t_class STREQUAL c AND NOT t_data STREQUAL d
 				AND NOT t_machine STREQUAL m)
-			get_filename_component(other ${row} NAME_WE)
 			set(${var} ${other} PARENT_SCOPE)
 			return()
 		endif()
 	endforeach()
 	message(FATAL_ERROR "no target row differs from ${name} in class, byte order and machine")
 endfunction()
+
+# libkern_select_target(): LIBKERN_TARGET, and its row's t_* variables in
+# the caller's scope.  A cross build's toolchain file names the row; a
+# build without one (the host, a kernel's own toolchain file) takes the
+# row whose spellings take CMAKE_SYSTEM_PROCESSOR.
+macro(libkern_select_target)
+	libkern_target(_wanted "${CMAKE_SYSTEM_PROCESSOR}")
+	if(NOT LIBKERN_TARGET)
+		set(LIBKERN_TARGET "${_wanted}")
+	endif()
+	if(NOT LIBKERN_TARGET)
+		libkern_known_targets(_known)
+		list(JOIN _known " " _known)
+		message(FATAL_ERROR "no target row takes CMAKE_SYSTEM_PROCESSOR '${CMAKE_SYSTEM_PROCESSOR}'; the rows in cmake/targets/ are ${_known}")
+	endif()
+	if(NOT _wanted STREQUAL LIBKERN_TARGET)
+		message(FATAL_ERROR "LIBKERN_TARGET is ${LIBKERN_TARGET}, but CMAKE_SYSTEM_PROCESSOR '${CMAKE_SYSTEM_PROCESSOR}' is not one of its spellings: configure a cross build with a toolchain file for it (cmake/cross-linux-gnu.cmake, or a preset)")
+	endif()
+	libkern_target_row(${LIBKERN_TARGET})
+endmacro()

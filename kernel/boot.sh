@@ -5,12 +5,13 @@
 usage="usage: boot.sh [-f | -H] [-E] [-e REGEX]... [-l LINE]... [-c CPU] [-m MEM]
                [-T TREE] [-p] [-q QEMU-ARG]... [-t SECONDS] BOARD IMAGE [APPEND]
 
-BOARD is bamboo or ppce500; APPEND, the boot command line, is passed as it
-stands (with -E, printf's escapes are read in it, so that \\ooo writes any
-byte).  The run passes when QEMU exits 0 and the last line reads
-\"N passed, 0 failed\"; with -f when QEMU exits non-zero instead (a failed
-check or a fault).  Every -e REGEX must match a line of the output
-(grep -E); the -l LINEs must be lines of the output, whole and in a row.
+BOARD names a line of kernel/boards.txt (bamboo, ppce500, ...); APPEND,
+the boot command line, is passed as it stands (with -E, printf's escapes
+are read in it, so that \\ooo writes any byte).  The run passes when
+QEMU exits 0 and the last line reads \"N passed, 0 failed\"; with -f when
+QEMU exits non-zero instead (a failed check or a fault).  Every -e REGEX
+must match a line of the output (grep -E); the -l LINEs must be lines of
+the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
 the file TREE over the device tree QEMU made, where the kernel finds it;
 -p leaves out the PCI panic device, -q adds an argument to QEMU's own.  A
@@ -41,12 +42,13 @@ done
 shift $((OPTIND - 1))
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then echo "$usage" >&2; exit 2; fi
 board=$1 image=$2
-# Where QEMU puts its device tree, and passes its address in r3.
-case $board in
-bamboo) tree_at=0x1800000 ;;
-ppce500) tree_at=0x1900000 ;;
-*) echo "boot.sh: no such board: $board (bamboo, ppce500)" >&2; exit 2 ;;
-esac
+# Where QEMU puts the board's device tree, and passes its address in r3.
+boards=$(dirname "$0")/boards.txt
+tree_at=$(awk -v b="$board" '$1 == b { print $2 }' "$boards")
+if [ -z "$tree_at" ]; then
+	echo "boot.sh: no such board: $board ($(awk '/^[a-z]/ { print $1 }' "$boards" | paste -sd ' ' -))" >&2
+	exit 2
+fi
 [ $panic_device -eq 0 ] || qemu+=(-device pvpanic-pci)
 [ -z "${tree-}" ] || qemu+=(-device "loader,file=$tree,addr=$tree_at,force-raw=on")
 if [ $# -ge 3 ]; then

@@ -75,6 +75,19 @@ verdict() { # STATUS TEXT...: one rule's line
 	if [ "$1" -eq 0 ]; then shift; printf 'ok    %s\n' "$*"; else shift; printf 'FAIL  %s\n' "$*"; failed=1; fi
 }
 words() { tr ' ' '\n' | sed '/^$/d' | sort -u | paste -sd ' ' -; }
+# relocs_in SECTION [sub]: "TYPE SYMBOL" of each relocation readelf -r
+# lists against SECTION (and with "sub", its SECTION.* too): the lines
+# that start with an offset, in the tables headed by SECTION's .rel or
+# .rela section.
+relocs_in() {
+	printf '%s\n' "$relocations" | awk -v want="$1" -v sub_too="${2-}" '
+		/^Relocation section/ {
+			name = $3; gsub(/'"'"'/, "", name); sub(/^\.rela?/, "", name)
+			on = name == want || (sub_too != "" && index(name, want ".") == 1)
+			next
+		}
+		on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3, (NF >= 5 ? $5 : "") }'
+}
 interface() { awk -v k="$1" '$1 == k { print $2 }' "$interface"; }
 unreserved() { awk -v r=" $reserved " 'index(r, " " $0 " ") == 0'; }
 prefixed() { for n in "$@"; do printf '%s%s ' "$prefix" "$n"; done | words; }
@@ -156,9 +169,7 @@ rule_data() {
 		IFS='|' read -r name width pairs <<<"$t"
 		case " $writable " in *" $name "*) ;; *) continue ;; esac
 		size=$((16#$(printf '%s\n' "$sections" | awk -v s="$name" '$1 == s { print $5 }')))
-		relocs=$(printf '%s\n' "$relocations" | awk -v s="'.rela$name'" '
-			/^Relocation section/ { on = ($3 == s); next }
-			on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3, (NF >= 5 ? $5 : "") }')
+		relocs=$(relocs_in "$name")
 		n=$(printf '%s\n' "$relocs" | sed '/^$/d' | wc -l)
 		bad=$(printf '%s\n' "$relocs" | awk -v pairs="$pairs" '
 			BEGIN { np = split(pairs, p, ",") }
@@ -178,10 +189,8 @@ rule_data() {
 # text at load time.
 rule_relocations() {
 	local all bad
-	all=$(printf '%s\n' "$relocations" | awk '
-		/^Relocation section/ { name = $3; gsub(/'"'"'/, "", name); on = (name ~ /^\.rela?\.text/); next }
-		on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3, (NF >= 5 ? $5 : "") }' | sort -u)
-	bad=$(printf '%s\n' "$all" | sed '/^$/d' | grep -Evx "$relocs" | sed 's/ $//' | tr ' ' '@' | words | tr '@' ' ')
+	all=$(relocs_in .text sub | sort -u)
+	bad=$(printf '%s\n' "$all" | grep -Evx "$relocs" | sed 's/ $//; /^$/d' | paste -sd ',' - | sed 's/,/, /g')
 	[ -z "$bad" ]; verdict $? "code relocations all PC-relative: $(printf '%s\n' "$all" | awk '{ print $1 }' | words)${bad:+; not: $bad}"
 	if [ "$pic_visible" = no ]; then
 		echo "note  code relocations: $target code built without -fPIC carries the same types, so this rule cannot tell it from position-independent code"

@@ -38,7 +38,7 @@ profdata=$(llvm llvm-profdata) cov=$(llvm llvm-cov)
 # The first program is named plainly, the others with -object.  The unit's
 # paths are recorded from the source root, below the build's directory.
 objects=()
-for f in "$build"/tests/* "$build"/demo/*; do
+for f in "$build"/tests/* "$build"/tests/kernel-lib/* "$build"/demo/*; do
 	if [ -f "$f" ] && [ -x "$f" ]; then
 		# shellcheck disable=SC2206
 		objects+=(${objects[0]+-object} "$f")

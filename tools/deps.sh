@@ -59,15 +59,25 @@ need_packages() {
 }
 
 # row_packages ROW...: the Debian packages of the target rows named
-# (cmake/targets/ROW.cmake), or of every row with none named.
+# (cmake/targets/ROW.cmake), or of every row with none named: for a row
+# with a qemu-user program, Debian's cross g++ and binutils for its triple,
+# and qemu-user-static.
 row_packages() {
-	local rows=() r
+	local rows=() r triple qemu t
 	if [ $# -eq 0 ]; then
 		rows=(cmake/targets/*.cmake)
 	else
 		for r in "$@"; do rows+=("cmake/targets/$r.cmake"); done
 	fi
-	sed -n 's/^set(t_packages "\(.*\)")$/\1/p' "${rows[@]}" | tr ' ' '\n' | sed '/^$/d' | sort -u | paste -sd ' ' -
+	for r in "${rows[@]}"; do
+		triple=$(sed -n 's/^set(t_triple \([^ )]*\))$/\1/p' "$r")
+		qemu=$(sed -n 's/^set(t_qemu \([^ )]*\))$/\1/p' "$r")
+		[ -n "$qemu" ] || continue
+		echo "g++-$triple:$triple-g++ qemu-user-static:$qemu"
+		for t in nm objcopy ar readelf objdump; do
+			echo "binutils-$triple:$triple-$t"
+		done
+	done | tr ' ' '\n' | sort -u | paste -sd ' ' -
 }
 
 # shellcheck disable=SC2034 # used by the scripts that source this one

@@ -20,11 +20,11 @@ trap 'if [ $? -ne 0 ] && [ -n "$current" ]; then
 	echo "== FAILED in $current; passed before it: ${passed[*]:-none}" >&2; fi' EXIT
 start=$SECONDS
 
-# The presets, as the preset files list them: the ports are those of
-# cmake/presets/ports.json, the rest come first, in their order.
-mapfile -t ports < <(sed -n 's/.*"name": "\([^"]*\)", "inherits": "port".*/\1/p' cmake/presets/ports.json)
-mapfile -t presets < <(cmake --list-presets=configure | sed -n 's/^  "\([^"]*\)".*/\1/p' |
-	grep -vxF -f <(printf '%s\n' "${ports[@]}"))
+# The presets, as the preset files define them: CMakePresets.json's first,
+# in their order, then the ports of cmake/presets/ports.json.
+presets_of() { cmake -DFILE="$1" -P tools/presets.cmake; }
+mapfile -t presets < <(presets_of CMakePresets.json)
+mapfile -t ports < <(presets_of cmake/presets/ports.json)
 if [ ${#presets[@]} -eq 0 ] || [ ${#ports[@]} -eq 0 ]; then
 	echo "test.sh: no presets found in the preset files" >&2
 	exit 1

@@ -5,21 +5,10 @@ set(t_triple aarch64-linux-gnu)
 set(t_processor aarch64)
 set(t_spellings "aarch64|arm64")
 set(t_qemu qemu-aarch64-static)
-set(t_packages "g++-aarch64-linux-gnu:aarch64-linux-gnu-g++")
 set(t_unit_flags -mgeneral-regs-only)
 set(t_class ELF64)
 set(t_data little)
 set(t_machine AArch64)
 set(t_relocs "R_AARCH64_(PREL16|PREL32|PREL64|CALL26|JUMP26|CONDBR19|TSTBR14|ADR_PREL_LO21|ADR_PREL_PG_HI21(_NC)?|ADD_ABS_LO12_NC|LDST(8|16|32|64|128)_ABS_LO12_NC|ADR_GOT_PAGE|LD64_GOT_LO12_NC) .*")
-set(t_reserved "")
-set(t_helpers "")
-# Compiler helpers the unit may call, supplied under these names by the
-# kernel or libgcc: the profiling hook of -pg.
-set(t_abi_imports "_mcount")
-# The check's float rule: instructions (mnemonic and operands, as objdump
-# shows them) that use floating-point or vector registers, and the float
-# ABI attribute (readelf -A) of an object built for hard float.
 set(t_fp_insns "^f[a-z]+|[ ,[]([bhsdqv][0-9]+)([ ,.]|\\]|$)")
-set(t_fp_attribute "")
-set(t_tables "")
 set(t_pic_visible no)

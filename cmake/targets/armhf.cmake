@@ -5,21 +5,11 @@ set(t_triple arm-linux-gnueabihf)
 set(t_processor arm)
 set(t_spellings "arm|armhf|armel|armv[0-9]+[a-z]*")
 set(t_qemu qemu-arm-static)
-set(t_packages "g++-arm-linux-gnueabihf:arm-linux-gnueabihf-g++")
 set(t_unit_flags -mgeneral-regs-only)
 set(t_class ELF32)
 set(t_data little)
 set(t_machine ARM)
 set(t_relocs "R_ARM_(CALL|JUMP24|PLT32|THM_CALL|THM_JUMP24|THM_JUMP19|THM_JUMP11|THM_JUMP8|REL32|PREL31|GOTOFF32|GOT_PREL|BASE_PREL|GOT_BREL|MOVW_PREL_NC|MOVT_PREL|THM_MOVW_PREL_NC|THM_MOVT_PREL|V4BX) .*")
 set(t_reserved _GLOBAL_OFFSET_TABLE_)
-set(t_helpers "")
-# Compiler helpers the unit may call, supplied under these names by the
-# kernel or libgcc: the profiling hook of -pg.
-set(t_abi_imports "__gnu_mcount_nc")
-# The check's float rule: instructions (mnemonic and operands, as objdump
-# shows them) that use floating-point or vector registers, and the float
-# ABI attribute (readelf -A) of an object built for hard float.
+set(t_abi_imports __gnu_mcount_nc)
 set(t_fp_insns "^v[a-z]+|[ ,{]([sdq][0-9]+)([ ,}]|$)")
-set(t_fp_attribute "")
-set(t_tables "")
-set(t_pic_visible yes)

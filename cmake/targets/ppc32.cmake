@@ -3,18 +3,17 @@
 
 set(t_triple powerpc-linux-gnu)
 set(t_processor powerpc)
-# CMAKE_SYSTEM_PROCESSOR as kernels' toolchain files spell it: the family,
-# or a core (ppc440, ppc750, mpc8548, e500, e500mc, ...).
+# As kernels' toolchain files spell it: the family, or a core (ppc440,
+# ppc750, mpc8548, e500, e500mc, ...).
 set(t_spellings "powerpc|powerpc32|ppc|ppc32|ppc[4-8][0-9][0-9][a-z0-9_-]*|mpc[0-9]+[a-z0-9_-]*|e(200|300|500|600)[a-z0-9_-]*")
 set(t_qemu qemu-ppc-static)
-set(t_packages "g++-powerpc-linux-gnu:powerpc-linux-gnu-g++ binutils-powerpc-linux-gnu:powerpc-linux-gnu-nm binutils-powerpc-linux-gnu:powerpc-linux-gnu-objcopy binutils-powerpc-linux-gnu:powerpc-linux-gnu-ar binutils-powerpc-linux-gnu:powerpc-linux-gnu-readelf binutils-powerpc-linux-gnu:powerpc-linux-gnu-objdump qemu-user-static:qemu-ppc-static")
-# qemu's -cpu names of cores without the classic FPU: Debian's C library is
-# hard-float and saves floating-point registers as it starts, so no hosted
-# test program runs there; the bare-metal kernel runs the suite on them.
+# Cores without the classic FPU: Debian's C library is hard-float and
+# saves floating-point registers as it starts, so no hosted test program
+# runs there; the bare-metal kernel runs the suite on them.
 set(t_qemu_cpus_without_fpu "40[0-9].*|e500|e500v[12].*|e500_v[0-9]+|mpc854[0-9].*|mpc8540.*|mpc8541.*|mpc8543.*|mpc8544.*|mpc8545.*|mpc8547.*|mpc8548.*")
 set(t_unit_flags -msoft-float -mno-altivec)
-# GCC's default: an object marked for the old BSS PLT would make every
-# program linked with it RWX.
+# GCC's default on Debian, not clang's: an object marked for the old BSS
+# PLT would make every program linked with it writable and executable.
 set(t_unit_flags_clang -msecure-plt)
 set(t_class ELF32)
 set(t_data big)
@@ -23,16 +22,9 @@ set(t_machine PowerPC)
 # offsets from the .got2 base in r30 and whose PLTSEQ/PLTCALL only mark
 # the sequence: the linker fills them all in, the text needs no fix-up.
 set(t_relocs "R_PPC_(REL24|REL14(_BRTAKEN|_BRNTAKEN)?|LOCAL24PC|PLTREL24|REL32|REL16(_LO|_HI|_HA)?|PLT16_(HA|LO)|PLTSEQ|PLTCALL) .*")
-set(t_reserved "")
-set(t_helpers "")
-# -fPIC code reaches its constants through .got2, one address a word.
-# Compiler helpers the unit may call, supplied under these names by the
-# kernel or libgcc: libgcc's out-of-line register save and restore (-Os), and _mcount (-pg).
+# libgcc's out-of-line register save and restore (-Os), and -pg's _mcount.
 set(t_abi_imports "_(rest|save)(32)?gpr0?_[0-9]+(_[xt])?|_(rest|save)fpr_[0-9]+(_[xt])?|_mcount")
-# The check's float rule: instructions (mnemonic and operands, as objdump
-# shows them) that use floating-point or vector registers, and the float
-# ABI attribute (readelf -A) of an object built for hard float.
 set(t_fp_insns "^(lf|stf|f[a-z]|mffs|mtfs|lvx|stvx|v[a-z]|ev[a-z]|xs|xv|lxv|stxv)")
 set(t_fp_attribute "Tag_GNU_Power_ABI_FP: hard float")
+# -fPIC code reaches its constants through .got2, one address a word.
 set(t_tables ".got2|4|R_PPC_ADDR32=^\\.rodata")
-set(t_pic_visible yes)

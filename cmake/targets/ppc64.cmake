@@ -5,23 +5,15 @@ set(t_triple powerpc64-linux-gnu)
 set(t_processor ppc64)
 set(t_spellings "powerpc64|ppc64")
 set(t_qemu qemu-ppc64-static)
-set(t_packages "g++-powerpc64-linux-gnu:powerpc64-linux-gnu-g++")
 # -msoft-float would change the ELFv1 float ABI marks.
 set(t_unit_flags -mno-altivec -mno-vsx)
 set(t_class ELF64)
 set(t_data big)
 set(t_machine PowerPC64)
 set(t_relocs "R_PPC64_(REL24|REL14|REL32|REL64|TOC16(_HA|_LO|_LO_DS|_DS)?|REL16(_HA|_LO)?) .*")
-set(t_reserved "")
-set(t_helpers "")
-# Function descriptors: the code's address and the TOC's.
-# Compiler helpers the unit may call, supplied under these names by the
-# kernel or libgcc: libgcc's out-of-line register save and restore, and _mcount (-pg).
+# libgcc's out-of-line register save and restore, and -pg's _mcount.
 set(t_abi_imports "_(rest|save)gpr[01]_[0-9]+|_mcount")
-# The check's float rule: instructions (mnemonic and operands, as objdump
-# shows them) that use floating-point or vector registers, and the float
-# ABI attribute (readelf -A) of an object built for hard float.
 set(t_fp_insns "^(lf|stf|f[a-z]|mffs|mtfs|lvx|stvx|v[a-z]|xs|xv|lxv|stxv)")
-set(t_fp_attribute "")
+# Function descriptors: the code's address and the TOC's.
 set(t_tables ".opd|12|R_PPC64_ADDR64=^\\.text,R_PPC64_TOC=^$")
 set(t_pic_visible no)

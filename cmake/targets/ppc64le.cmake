@@ -5,7 +5,6 @@ set(t_triple powerpc64le-linux-gnu)
 set(t_processor ppc64le)
 set(t_spellings "powerpc64le|ppc64le")
 set(t_qemu qemu-ppc64le-static)
-set(t_packages "g++-powerpc64le-linux-gnu:powerpc64le-linux-gnu-g++")
 # -msoft-float would change the ELFv2 float ABI marks.
 set(t_unit_flags -mno-altivec -mno-vsx)
 set(t_class ELF64)
@@ -13,14 +12,7 @@ set(t_data little)
 set(t_machine PowerPC64)
 set(t_relocs "R_PPC64_(REL24|REL24_NOTOC|REL14|REL32|REL64|TOC16(_HA|_LO|_LO_DS|_DS)?|REL16(_HA|_LO)?) .*")
 set(t_reserved .TOC.)
-set(t_helpers "")
-# Compiler helpers the unit may call, supplied under these names by the
-# kernel or libgcc: libgcc's out-of-line register save and restore, and _mcount (-pg).
+# libgcc's out-of-line register save and restore, and -pg's _mcount.
 set(t_abi_imports "_(rest|save)gpr[01]_[0-9]+|_mcount")
-# The check's float rule: instructions (mnemonic and operands, as objdump
-# shows them) that use floating-point or vector registers, and the float
-# ABI attribute (readelf -A) of an object built for hard float.
 set(t_fp_insns "^(lf|stf|f[a-z]|mffs|mtfs|lvx|stvx|v[a-z]|xs|xv|lxv|stxv)")
-set(t_fp_attribute "")
-set(t_tables "")
 set(t_pic_visible no)

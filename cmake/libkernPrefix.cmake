@@ -1,9 +1,9 @@
-# kernel-prefix.cmake - give every global symbol of kernel objects the prefix, then archive them
+# libkernPrefix.cmake - give every global symbol of kernel objects the prefix, then archive them
 # SPDX-License-Identifier: MIT
 #
 # cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] [-DRESERVED=a,b]
 #       [-DABI_IMPORTS=regex]
-#       -DOBJECTS=a.o;b.o -DWORKDIR= -DARCHIVE= -P kernel-prefix.cmake
+#       -DOBJECTS=a.o;b.o -DWORKDIR= -DARCHIVE= -P libkernPrefix.cmake
 #
 # The symbols to rename are read from each object's own symbol table, so a
 # new source file cannot slip through unprefixed.  Debug records are not
@@ -13,7 +13,7 @@ cmake_minimum_required(VERSION 3.25)
 
 foreach(v NM OBJCOPY AR PREFIX OBJECTS WORKDIR ARCHIVE)
 	if(NOT DEFINED ${v} OR "${${v}}" STREQUAL "")
-		message(FATAL_ERROR "kernel-prefix: ${v} is not set")
+		message(FATAL_ERROR "libkernPrefix: ${v} is not set")
 	endif()
 endforeach()
 
@@ -28,13 +28,13 @@ foreach(obj IN LISTS OBJECTS)
 	string(REGEX REPLACE "\\.[^.]+\\.o(bj)?$" ".o" base ${base})
 	set(out ${WORKDIR}/${base})
 	if(out IN_LIST prefixed)
-		message(FATAL_ERROR "kernel-prefix: two objects named ${base}")
+		message(FATAL_ERROR "libkernPrefix: two objects named ${base}")
 	endif()
 
 	execute_process(COMMAND ${NM} -g --format=posix ${obj}
 		OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
 	if(NOT rc EQUAL 0)
-		message(FATAL_ERROR "kernel-prefix: ${NM} failed on ${obj}")
+		message(FATAL_ERROR "libkernPrefix: ${NM} failed on ${obj}")
 	endif()
 	string(REGEX REPLACE "\n$" "" syms "${syms}")
 	string(REPLACE "\n" ";" syms "${syms}")
@@ -68,7 +68,7 @@ foreach(obj IN LISTS OBJECTS)
 	execute_process(COMMAND ${OBJCOPY} --redefine-syms=${out}.syms
 		${obj} ${out} RESULT_VARIABLE rc)
 	if(NOT rc EQUAL 0)
-		message(FATAL_ERROR "kernel-prefix: ${OBJCOPY} failed on ${obj}")
+		message(FATAL_ERROR "libkernPrefix: ${OBJCOPY} failed on ${obj}")
 	endif()
 	list(APPEND prefixed ${out})
 endforeach()
@@ -78,5 +78,5 @@ file(REMOVE ${ARCHIVE})
 execute_process(COMMAND ${AR} rcsD ${ARCHIVE} ${prefixed}
 	WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-	message(FATAL_ERROR "kernel-prefix: ${AR} failed")
+	message(FATAL_ERROR "libkernPrefix: ${AR} failed")
 endif()

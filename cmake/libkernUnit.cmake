@@ -1,90 +1,26 @@
-# KernelUnit.cmake - how a kernel unit is compiled, prefixed, checked and archived
+# libkernUnit.cmake - the functions that compile a kernel unit, prefix its symbols, check it and archive it
 # SPDX-License-Identifier: MIT
+#
+# They use what the top-level CMakeLists.txt sets up before: the target's
+# row (t_*), the interface (LIBKERN_PREFIX, LIBKERN_EXPORTS,
+# LIBKERN_INTERFACE), the header's directory, the target flags and the
+# check's rules (LIBKERN_RULES).
 
-include(libkernTarget)
-include(libkernInterface)
-include(libkernReport)
-
-# The unit's interface, written down once: the prefix every global symbol
-# of the archive carries, the routines exported and imported, and from
-# them the kernel header.
-set(LIBKERN_INTERFACE ${PROJECT_SOURCE_DIR}/kernel-lib/interface.txt)
-libkern_read_interface(${LIBKERN_INTERFACE})
-set(LIBKERN_INCLUDE_DIR ${PROJECT_BINARY_DIR}/kernel-lib/include)
-configure_file(${PROJECT_SOURCE_DIR}/kernel-lib/include/libkern.h.in
-	${LIBKERN_INCLUDE_DIR}/libkern.h @ONLY)
-# And where the routine checks its arguments, read from its source, for the
-# tests, the kernel and the manual page.
-set(LIBKERN_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
-libkern_checks_header(${LIBKERN_GENERATED_DIR}/strsep_checks.h)
-
-# The kernel's own target flags, given to the unit after its own so that
-# they can refine them: one string as a kernel's Makefile writes them
-# ('-mcpu=440 -msdata=none', '-G 0'), or a CMake list.  They reach the
-# compiler as written, none merged away.  The build type's flags and
-# CMAKE_CXX_FLAGS never reach the unit; this is the way in.
-set(LIBKERN_TARGET_FLAGS "" CACHE STRING
-	"The kernel's CPU and ABI flags, appended to the unit's own")
-list(JOIN LIBKERN_TARGET_FLAGS " " LIBKERN_TARGET_FLAGS_STRING)
-string(STRIP "${LIBKERN_TARGET_FLAGS_STRING}" LIBKERN_TARGET_FLAGS_STRING)
-separate_arguments(target_flags UNIX_COMMAND "${LIBKERN_TARGET_FLAGS_STRING}")
-set(LIBKERN_TARGET_RELOCATABLE OFF)
-set(LIBKERN_TARGET_HELPERS OFF)
-foreach(flag IN LISTS target_flags)
-	if(flag MATCHES "^-fno-(pic|PIC|pie|PIE)$")
-		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${flag} turns the unit's -fPIC off.  The unit must be position-independent: a kernel links it wherever its text lands, and code with absolute addresses would need a fix-up of the text there, which the object check refuses.")
-	elseif(flag MATCHES "^-mrelocatable(-lib)?$")
-		set(LIBKERN_TARGET_RELOCATABLE ON)
-	elseif(flag MATCHES "^-(Os|pg)$")
-		set(LIBKERN_TARGET_HELPERS ON)
-	endif()
-endforeach()
-# A CMAKE_CXX_FLAGS of the user's own reaches the tests and the demo, never
-# the unit: say so.
-if(NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "" AND
-		NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "${CMAKE_CXX_FLAGS_INIT}")
-	message(STATUS "CMAKE_CXX_FLAGS ('$CACHE{CMAKE_CXX_FLAGS}') reaches the tests and the demo but never the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS'")
-endif()
-
-# Instrumentation of the sanitizer, fuzz and coverage presets (a list of
-# flags): given to the unit and to every program built with it.  And the
-# symbols their runtimes define, which keep their names.
-set(LIBKERN_INSTRUMENT "" CACHE STRING
-	"Instrumentation flags for the unit and everything built with it")
-if(LIBKERN_INSTRUMENT)
-	list(JOIN LIBKERN_INSTRUMENT " " instrument)
-	string(APPEND CMAKE_C_FLAGS " ${instrument}")
-	string(APPEND CMAKE_CXX_FLAGS " ${instrument}")
-endif()
-set(LIBKERN_KEEP_SYMBOLS "" CACHE STRING
-	"Regex of runtime symbols the prefix step leaves alone")
-option(LIBKERN_CHECK "Check the archive's symbols and sections as it is made" ON)
-option(LIBKERN_TIDY "Run clang-tidy on the unit's sources as they compile" OFF)
-
-# The row of this target (cmake/targets/), by CMAKE_SYSTEM_PROCESSOR; its
-# t_* variables hold all the build knows of it.  And the check's rules
-# from it, for tools/check-unit.sh.
-libkern_target(KERNEL_UNIT_TARGET "${CMAKE_SYSTEM_PROCESSOR}")
-if(NOT KERNEL_UNIT_TARGET)
-	libkern_known_targets(known)
-	message(FATAL_ERROR "no target row takes CMAKE_SYSTEM_PROCESSOR '${CMAKE_SYSTEM_PROCESSOR}'; the rows in cmake/targets/ are ${known}")
-endif()
-libkern_target_row(${KERNEL_UNIT_TARGET})
-# The binutils the prefix step, the check and the count use: there, and,
-# in a cross build, the target's own (a host nm reads no ppc32 object as it
-# should, and would go unnoticed).
-foreach(tool NM OBJCOPY AR READELF OBJDUMP)
-	string(TOLOWER ${tool} name)
-	if(NOT CMAKE_${tool} OR NOT EXISTS "${CMAKE_${tool}}")
-		message(FATAL_ERROR "no ${name} (CMAKE_${tool} is '${CMAKE_${tool}}'): install binutils (binutils-${t_triple} for a cross build), which the unit's build, check and count need")
-	endif()
-	get_filename_component(base "${CMAKE_${tool}}" NAME)
-	if(CMAKE_CROSSCOMPILING AND NOT base MATCHES "^${t_triple}-")
-		message(FATAL_ERROR "CMAKE_${tool} is ${CMAKE_${tool}}, not the target's ${t_triple}-${name}: install binutils-${t_triple}")
-	endif()
-endforeach()
-set(KERNEL_UNIT_RULES ${PROJECT_BINARY_DIR}/rules/${KERNEL_UNIT_TARGET}.sh)
-libkern_rules_file(${KERNEL_UNIT_TARGET} ${KERNEL_UNIT_RULES})
+# libkern_find_binutils(): the binutils the prefix step, the check and the
+# count use must be there and, in a cross build, be the target's own (a
+# host nm reads no ppc32 object as it should, and would go unnoticed).
+function(libkern_find_binutils)
+	foreach(tool NM OBJCOPY AR READELF OBJDUMP)
+		string(TOLOWER ${tool} name)
+		if(NOT CMAKE_${tool} OR NOT EXISTS "${CMAKE_${tool}}")
+			message(FATAL_ERROR "no ${name} (CMAKE_${tool} is '${CMAKE_${tool}}'): install binutils (binutils-${t_triple} for a cross build), which the unit's build, check and count need")
+		endif()
+		get_filename_component(base "${CMAKE_${tool}}" NAME)
+		if(CMAKE_CROSSCOMPILING AND NOT base MATCHES "^${t_triple}-")
+			message(FATAL_ERROR "CMAKE_${tool} is ${CMAKE_${tool}}, not the target's ${t_triple}-${name}: install binutils-${t_triple}")
+		endif()
+	endforeach()
+endfunction()
 
 # kernel_unit_options(<target> [<target flags>]): all the flags of the
 # kernel build, in one place; the kernel's target flags are
@@ -168,7 +104,7 @@ endfunction()
 # toolchain's nm or <nm>.
 function(kernel_unit_check_command var file)
 	cmake_parse_arguments(PARSE_ARGV 2 arg "" "TARGET;NM" "")
-	set(rules ${KERNEL_UNIT_RULES})
+	set(rules ${LIBKERN_RULES})
 	if(arg_TARGET)
 		set(rules ${PROJECT_BINARY_DIR}/rules/${arg_TARGET}.sh)
 		libkern_rules_file(${arg_TARGET} ${rules})
@@ -223,13 +159,13 @@ function(add_kernel_archive name)
 			-DOBJECTS=$<TARGET_OBJECTS:${name}_objs>
 			-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/prefixed/${name}
 			-DARCHIVE=${unchecked}
-			-P ${PROJECT_SOURCE_DIR}/cmake/kernel-prefix.cmake
+			-P ${PROJECT_SOURCE_DIR}/cmake/libkernPrefix.cmake
 		${check}
 		COMMAND ${CMAKE_COMMAND} -E copy ${unchecked} ${archive}
 		DEPENDS ${name}_objs $<TARGET_OBJECTS:${name}_objs>
-			${PROJECT_SOURCE_DIR}/cmake/kernel-prefix.cmake
+			${PROJECT_SOURCE_DIR}/cmake/libkernPrefix.cmake
 			${PROJECT_SOURCE_DIR}/tools/check-unit.sh ${LIBKERN_INTERFACE}
-			${KERNEL_UNIT_RULES}
+			${LIBKERN_RULES}
 		COMMENT "Prefixing, checking and archiving lib${name}.a"
 		VERBATIM)
 	add_custom_target(${name}_archive ALL DEPENDS ${archive})
