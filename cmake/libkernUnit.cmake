@@ -25,9 +25,10 @@ endfunction()
 # kernel_unit_options(<target> [<target flags>]): all the flags of the
 # kernel build, in one place; the kernel's target flags are
 # LIBKERN_TARGET_FLAGS unless given.  Freestanding (no hosted headers, no
-# builtins turned into library calls), position-independent, no stack protector, no unwind tables, no
-# exceptions or RTTI, no floating-point or vector registers on the target,
-# no alignment padding in the code, warnings as errors.  -Os is no option:
+# builtins turned into library calls), position-independent, no stack
+# protector, no unwind tables, no exceptions or RTTI, no floating-point or
+# vector registers on the target, no alignment padding in the code,
+# warnings as errors.  -Os is no option:
 # on ppc32 it calls libgcc's out-of-line register save and restore.
 #
 # Paths: the source root is mapped to nothing, so __FILE__ and the debug
