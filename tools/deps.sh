@@ -96,3 +96,10 @@ TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/
 	pkg-config:pkg-config shellcheck:shellcheck python3:python3
 	libfdt-dev:/usr/include/libfdt.h device-tree-compiler:dtc
 	libc6-i386:/lib/ld-linux.so.2 lib32stdc++6:/usr/lib32/libstdc++.so.6"
+
+# shellcheck disable=SC2034
+# And the proof of the routine's contract (tests/proof/): Frama-C, why3
+# and its prover CVC4, and the OCaml compiler with which Frama-C builds the
+# ppc32 machine model it loads.
+TEST_PACKAGES="$TEST_PACKAGES frama-c-base:frama-c why3:why3 cvc4:cvc4
+	ocaml-findlib:ocamlfind ocaml:ocamlopt"
