@@ -63,14 +63,21 @@ status=0
 frama-c -no-frama-c-stdlib "${model[@]}" \
 	-cpp-extra-args="-x c -nostdinc -include $here/strsep_proof.h -I$include -I$root/kernel-lib/src -DLIBKERN_SOURCE" \
 	"$source" \
-	-wp -wp-rte -wp-smoke-tests -wp-prover cvc4 -wp-timeout 20 \
+	-wp -wp-rte -wp-smoke-tests -wp-prover cvc4 -wp-timeout 20 -wp-cache none \
 	-wp-par "$(nproc 2>/dev/null || echo 2)" -wp-session "$work/session" \
 	-wp-warn-key pedantic-assigns=inactive >"$log" 2>&1 || status=$?
 
 # Every goal proven, smoke tests included: "Proved goals: N / N".
 summary=$(sed -n 's/^\[wp\] Proved goals: *\([0-9]*\) \/ \([0-9]*\)$/\1 of \2/p' "$log")
 if [ "$status" -ne 0 ] || [ -z "$summary" ] || [ "${summary% of *}" != "${summary#* of }" ]; then
-	grep -v '^\[wp\] \[[A-Za-z0-9 .]*\] Goal .*: Valid' "$log" >&2 || true
+	grep -Ev '^\[wp\] \[[^]]*\] (Goal .* : Valid|Smoke-test )' "$log" >&2 || true
+	# One line a goal not proven: its name and the verdict.
+	awk '/^\[wp\] \[[^]]*\] (Goal|Smoke-test) / && !/ : Valid/ && !/\[Passed\]/ {
+		verdict = $2; sub(/^\[/, "", verdict); sub(/\]$/, "", verdict)
+		if ($0 ~ / : /) { verdict = $0; sub(/.* : /, "", verdict); sub(/ .*/, "", verdict) }
+		if ($0 ~ /Smoke-test/) verdict = "an assumption is contradictory"
+		name = $0; sub(/.*(Goal|Smoke-test) /, "", name); sub(/ .*/, "", name)
+		print "unproven  " name " (" verdict ")" }' "$log" >&2
 	echo "FAIL  $machine: ${summary:-no} goals proven (frama-c exit $status); the log: $log" >&2
 	exit 1
 fi

@@ -53,10 +53,10 @@
  * renames the object's symbols to zenkns_strsep and zenkns_kern_assert,
  * and the debug records keep the names used here.
  *
- * The text is C as well, and Frama-C reads it so to prove the contract
- * written above each function in ACSL (the comments that open with an at
- * sign; kern_assert_state is the reporter's own state): tests/proof/ runs
- * the proof, HACKING.md says what it proves and what it assumes.
+ * The text is C as well as C++: Frama-C reads it as C to prove the
+ * contract written above each function in ACSL (the comments that open
+ * with an at sign; kern_assert_state is the reporter's own state).
+ * tests/proof/ runs the proof; HACKING.md says what it proves and assumes.
  *
  * The line of each check is part of the report the kernel prints: 76 for
  * stringp, 77 for delim.  One test holds them there; everything else
@@ -152,41 +152,44 @@ likely(bool x)
 */
 
 /*
- * The contract.  Nothing may be read through a null argument: only when
- * both are non-null is the cursor readable, and only when it is non-null
- * too are the string and the list.  The cursor must not lie in the
- * string.  The list may, and may lie anywhere else: it is only read.
+ * The contract.  Nothing may be read through a null argument: the cursor
+ * is readable only when both arguments are non-null, the string and the
+ * list only when the cursor is too.  The cursor must not lie in the
+ * string; the list may overlap either, as it is only read, and only
+ * before anything is written.
  */
 /*@
-  requires stringp != \null && delim != \null ==> \valid(stringp);
-  requires stringp != \null && delim != \null && *stringp != \null ==>
-    writable_string(*stringp) && readable_string(delim) &&
-    \separated(stringp, *stringp + (0 .. length(*stringp)));
+  requires cursor:
+    stringp != \null && delim != \null ==> \valid(stringp);
+  requires string_and_list:
+    stringp != \null && delim != \null && *stringp != \null ==>
+      writable_string(*stringp) && readable_string(delim) &&
+      \separated(stringp, *stringp + (0 .. length(*stringp)));
 
   behavior null_argument:
     assumes stringp == \null || delim == \null;
     assigns kern_assert_state;
-    ensures \result == \null;
+    ensures null: \result == \null;
 
   behavior null_cursor:
     assumes stringp != \null && delim != \null && *stringp == \null;
     assigns \nothing;
-    ensures \result == \null;
+    ensures null: \result == \null;
 
   behavior delimiter:
     assumes stringp != \null && delim != \null && *stringp != \null;
     assumes byte(*stringp + token_end(*stringp, delim)) != 0;
     assigns *stringp, (*stringp)[token_end(*stringp, delim)];
-    ensures \result == \old(*stringp);
-    ensures \result[token_end{Pre}(\result, delim)] == 0;
-    ensures *stringp == \result + token_end{Pre}(\result, delim) + 1;
+    ensures token: \result == \old(*stringp);
+    ensures zeroed: \result[token_end{Pre}(\result, delim)] == 0;
+    ensures past_it: *stringp == \result + token_end{Pre}(\result, delim) + 1;
 
   behavior terminator:
     assumes stringp != \null && delim != \null && *stringp != \null;
     assumes byte(*stringp + token_end(*stringp, delim)) == 0;
     assigns *stringp;
-    ensures \result == \old(*stringp);
-    ensures *stringp == \null;
+    ensures token: \result == \old(*stringp);
+    ensures used_up: *stringp == \null;
 
   complete behaviors;
   disjoint behaviors;
@@ -228,28 +231,32 @@ strsep(char **stringp, const char *delim)
 		return nullptr;
 	tok = s;
 	c = (unsigned char)*s;
-	/*@ loop invariant \base_addr(s) == \base_addr(tok);
-	    loop invariant tok <= s <= tok + length(tok);
-	    loop invariant c == byte(tok + (s - tok));
-	    loop invariant \forall integer i;
+	/*@ loop invariant within_string:
+	        \base_addr(s) == \base_addr(tok) &&
+	        tok <= s <= tok + length(tok);
+	    loop invariant c_at_s: c == byte(tok + (s - tok));
+	    loop invariant no_end_yet: \forall integer i;
 	        0 <= i < s - tok ==> !ends_token(byte(tok + i), delim);
 	    loop assigns s, c, spanp, sc;
 	    loop variant length(tok) - (s - tok);
 	*/
 	for (;;) {
 		spanp = delim;
-		/*@ loop invariant \base_addr(spanp) == \base_addr(delim);
-		    loop invariant delim <= spanp <= delim + length(delim);
-		    loop invariant \forall integer k;
+		/*@ loop invariant within_list:
+		        \base_addr(spanp) == \base_addr(delim) &&
+		        delim <= spanp <= delim + length(delim);
+		    loop invariant no_match_yet: \forall integer k;
 		        0 <= k < spanp - delim ==> byte(delim + k) != c;
 		    loop assigns spanp, sc;
 		    loop variant length(delim) - (spanp - delim);
 		*/
 		do {
 			sc = (unsigned char)*spanp++;
-			//@ assert sc == byte(delim + (spanp - 1 - delim));
+			/*@ assert by_index:
+			        sc == byte(delim + (spanp - 1 - delim)); */
 			if (sc == c) {
-				//@ assert s == tok + token_end(tok, delim);
+				/*@ assert token_ends_here:
+				        s == tok + token_end(tok, delim); */
 				if (c == 0) {
 					*stringp = nullptr;
 					return tok;
