@@ -218,7 +218,12 @@ strsep(char **stringp, const char *delim)
 	 * with a pre-increment, the next byte costs one instruction on ppc32.
 	 * The two exits are apart: at the terminator only the cursor is
 	 * written.
-	 *
+	 */
+	if ((s = *stringp) == nullptr)
+		return nullptr;
+	tok = s;
+	c = (unsigned char)*s;
+	/*
 	 * The contract counts bytes from the start of the string and of the
 	 * list (tok + i, delim + k), the code moves pointers, and the provers
 	 * do not see by themselves that a pointer into an object is its start
@@ -227,10 +232,6 @@ strsep(char **stringp, const char *delim)
 	 * its index; and where the loop found the token's end, token_end's
 	 * axiom applied there.
 	 */
-	if ((s = *stringp) == nullptr)
-		return nullptr;
-	tok = s;
-	c = (unsigned char)*s;
 	/*@ loop invariant within_string:
 	        \base_addr(s) == \base_addr(tok) &&
 	        tok <= s <= tok + length(tok);
