@@ -29,7 +29,7 @@ work=$(cd "$3" && pwd)
 source=$(realpath "${4:-$root/common/lib/libc/string/strsep.cpp}")
 
 case $machine in
-ppc32) model=(-load-script "$here/ppc32_machdep.ml" -machdep ppc32) ;;
+ppc32) model=(-load-script ppc32_machdep.ml -machdep ppc32) ;;
 i686) model=(-machdep gcc_x86_32) ;;
 *)
 	echo "prove.sh: unknown machine $machine (ppc32 or i686)" >&2
@@ -45,9 +45,18 @@ if [ ${#missing[@]} -gt 0 ]; then
 	exit 1
 fi
 
+# Frama-C hands the preprocessor's arguments and the machine model's
+# compilation to sh unquoted: the headers and the model are copied here
+# and named relative to it, so that the checkout's path (blanks, quotes,
+# parentheses) never reaches a shell.
+cd "$work"
+rm -rf include
+mkdir include
+cp "$here/strsep_proof.h" "$include/libkern.h" "$root/kernel-lib/src/kassert.h" include/
+cp "$here/ppc32_machdep.ml" .
+
 # The provers as why3 finds them, in the build tree: nothing is read from
 # or written to the home directory.
-cd "$work"
 export WHY3CONFIG=$work/why3.conf
 rm -f "$WHY3CONFIG"
 why3 config detect >why3-detect.log 2>&1 || {
@@ -61,7 +70,7 @@ why3 config detect >why3-detect.log 2>&1 || {
 log=$work/wp.log
 status=0
 frama-c -no-frama-c-stdlib "${model[@]}" \
-	-cpp-extra-args="-x c -nostdinc -include $here/strsep_proof.h -I$include -I$root/kernel-lib/src -DLIBKERN_SOURCE" \
+	-cpp-extra-args="-x c -nostdinc -include include/strsep_proof.h -Iinclude -DLIBKERN_SOURCE" \
 	"$source" \
 	-wp -wp-rte -wp-smoke-tests -wp-prover cvc4 -wp-timeout 20 -wp-cache none \
 	-wp-par "$(nproc 2>/dev/null || echo 2)" -wp-session "$work/session" \
