@@ -62,3 +62,22 @@ args() {
 		exit 2
 	fi
 }
+
+# tree_lock: hold build/.lock (of the tree at the working directory) for
+# the rest of this run, after any other run of a tool that builds in
+# build/ has let go of it: two builds in one build tree must not overlap.
+# The lock goes with the process, however it ends.
+tree_lock() {
+	local me=${0##*/} holder
+	mkdir -p build
+	if ! { exec 9>>build/.lock; } 2>/dev/null; then
+		echo "$me: cannot write build/.lock: build/ must be writable" >&2
+		exit 1
+	fi
+	if ! flock -n 9; then
+		holder=$(cat build/.lock 2>/dev/null)
+		echo "$me: waiting for ${holder:-another run} to end: one build in this tree at a time (build/.lock)" >&2
+		flock 9
+	fi
+	printf '%s (pid %s)\n' "$me" "$$" >build/.lock
+}
