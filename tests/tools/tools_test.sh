@@ -395,7 +395,7 @@ EOF
 }
 
 # A path CMake cannot take, refused at configure with the reason before
-# project() fails far from it: a ";" (its list separator) in the source or
+# the build fails far from it: a ";" (its list separator) in the source or
 # the build tree's path; a "#" in the build tree's (no custom command's
 # output may hold one).
 case_configure_refuses_paths_cmake_cannot_take() {
@@ -408,6 +408,11 @@ case_configure_refuses_paths_cmake_cannot_take() {
 		cmake -S "$good" -B "$tmp/x;y"
 	expect 1 "The build tree's path holds a \"#\", which CMake refuses" \
 		cmake -S "$good" -B "$tmp/x#y"
+	# And where the kernel is built, a "$" (its link line takes the path).
+	copy_tree "$tmp/a\$b/src"
+	expect 1 "The source tree's path holds a \"\\$\", which CMake mangles on the kernel's" \
+		cmake -S "$tmp/a\$b/src" -B "$tmp/build-ppc32" -G Ninja -DLIBKERN_TARGET=ppc32 \
+		-DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross-linux-gnu.cmake"
 }
 
 "case_$1"
