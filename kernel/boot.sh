@@ -47,6 +47,7 @@ board=$1 image=$2
 refuse() { echo "boot.sh: $*" >&2; exit 2; }
 # (timeout takes 0 for no limit at all.)
 [[ $timeout =~ ^[1-9][0-9]*$ ]] || refuse "-t takes whole seconds, above 0: $timeout"
+[ $expect_fail -eq 0 ] || [ $expect_hang -eq 0 ] || refuse "-f and -H: a run fails or hangs, not both"
 # Where QEMU puts the board's device tree, and passes its address in r3.
 boards=$(dirname "$0")/boards.txt
 tree_at=$(b=$board awk '$1 == ENVIRON["b"] { print $2 }' "$boards")

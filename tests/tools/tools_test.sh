@@ -139,6 +139,7 @@ EOF
 	u 'boot\.sh: no such board: nosuch \(bamboo ppce500\)$' bash kernel/boot.sh nosuch "$file"
 	u 'boot\.sh: -t takes whole seconds, above 0: 0$' bash kernel/boot.sh -t 0 bamboo "$file"
 	u 'boot\.sh: -t takes whole seconds, above 0: 1m$' bash kernel/boot.sh -t 1m bamboo "$file"
+	u 'boot\.sh: -f and -H: a run fails or hangs, not both$' bash kernel/boot.sh -f -H bamboo "$file"
 	u '^usage: boot\.sh' bash kernel/boot.sh bamboo
 	if [ -s "$CALLS" ]; then
 		fail "work began on a usage error: $(paste -sd '|' "$CALLS")"
