@@ -16,7 +16,7 @@ usage="usage: tools_test.sh CASE | --list"
 cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
 	boot_paths_with_commas boot_interrupt_stops_qemu build_runs_one_at_a_time
 	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
-	configure_refuses_paths_cmake_cannot_take)
+	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path)
 case ${1-} in
 -h | --help) echo "$usage"; exit 0 ;;
 --list) printf '%s\n' "${cases[@]}"; exit 0 ;;
@@ -414,6 +414,26 @@ case_configure_refuses_paths_cmake_cannot_take() {
 	expect 1 "The source tree's path holds a \"\\$\", which CMake mangles on the kernel's" \
 		cmake -S "$tmp/a\$b/src" -B "$tmp/build-ppc32" -G Ninja -DLIBKERN_TARGET=ppc32 \
 		-DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross-linux-gnu.cmake"
+}
+
+# The demo's tests that run it through sh -c, with the target's emulator
+# at a path that sh would split or expand as script text: a ppc32 build of
+# this tree into a directory of the case's own.
+case_demo_tests_take_any_emulator_path() {
+	local emu="$tmp/emulator's dir (1) \$HOME & co"
+	mkdir -p "$emu"
+	ln -s "$(command -v qemu-ppc-static)" "$emu/qemu-ppc-static"
+	if ! cmake --preset ppc32 -S "$root" -B "$tmp/b" -DLIBKERN_QEMU_PROGRAM="$emu/qemu-ppc-static" \
+		>"$tmp/log" 2>&1 || ! cmake --build "$tmp/b" --target tokenize >>"$tmp/log" 2>&1; then
+		fail "the ppc32 build: $(tail -n 5 "$tmp/log" | paste -sd '|' -)"
+		return
+	fi
+	local t
+	for t in demo_stdin demo_write_error; do
+		holds "$t runs the demo through $emu/qemu-ppc-static" \
+			"$t: $(ctest --test-dir "$tmp/b" -R "^$t\$" --output-on-failure 2>&1 | grep -E 'Failed|Regex|not found' | head -n 3 | paste -sd '|' -)" \
+			ctest --test-dir "$tmp/b" -R "^$t\$" --no-tests=error -Q
+	done
 }
 
 "case_$1"
