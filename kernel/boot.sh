@@ -6,8 +6,9 @@ usage="usage: boot.sh [-f | -H] [-E] [-e REGEX]... [-l LINE]... [-c CPU] [-m MEM
                [-T TREE] [-p] [-q QEMU-ARG]... [-t SECONDS] BOARD IMAGE [APPEND]
 
 BOARD names a line of kernel/boards.txt (bamboo, ppce500, ...); APPEND,
-the boot command line, is passed as it stands (with -E, printf's escapes
-are read in it, so that \\ooo writes any byte).  The run passes when
+the boot command line, is passed as it stands (with -E, its backslash
+escapes are read as printf's %b reads them, so that \\ooo writes any
+byte; a % stays a %).  The run passes when
 QEMU exits 0 and the last line reads \"N passed, 0 failed\"; with -f when
 the kernel ran and failed instead: QEMU exits non-zero after a last line
 \"N passed, M failed\" with M above 0, or a fault line.  Every -e REGEX
