@@ -74,7 +74,7 @@ known_presets() {
 need_preset() {
 	local known
 	known=$(known_presets) || exit 1
-	if ! printf '%s\n' "$known" | grep -qxF -- "$1"; then
+	if ! grep -qxF -- "$1" <<<"$known"; then
 		usage_error "no preset $1 (known: $(printf '%s\n' "$known" | paste -sd ' ' -))"
 	fi
 }

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -e "$dir" ]; then
 	[ -d "$dir" ] || usage_error "not a directory: $dir"
 	foreign=$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%f\n' |
-		awk '!/^(bamboo|ppce500|qemu-bamboo\.dtb|qemu-ppce500\.dtb|tmp)$/' | head -n 3 | paste -sd ' ' -)
+		awk '!/^(bamboo|ppce500|qemu-bamboo\.dtb|qemu-ppce500\.dtb|tmp)$/ && n++ < 3' | paste -sd ' ' -)
 	[ -z "$foreign" ] || usage_error "$dir holds what this tool did not write ($foreign): give a directory of its own"
 fi
 rm -rf "$dir"

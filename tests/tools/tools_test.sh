@@ -64,9 +64,9 @@ expect() {
 	out=$("$@" 2>&1) || rc=$?
 	if [ "$rc" -ne "$want" ]; then
 		fail "$*: exit $rc, want $want: $(printf '%s\n' "$out" | tail -n 3 | paste -sd '|' -)"
-	elif ! printf '%s\n' "$out" | grep -Eq -- "$regex"; then
+	elif ! grep -Eq -- "$regex" <<<"$out"; then
 		fail "$*: no line matches '$regex': $(printf '%s\n' "$out" | tail -n 3 | paste -sd '|' -)"
-	elif [ "$want" -ne 0 ] && printf '%s\n' "$out" | grep -Eq '(^|: )ok( |$)'; then
+	elif [ "$want" -ne 0 ] && grep -Eq '(^|: )ok( |$)' <<<"$out"; then
 		fail "$*: says ok, and exits $rc"
 	else
 		ok "$*: exit $rc, $(printf '%s\n' "$out" | grep -Em 1 -- "$regex")"
