@@ -16,7 +16,8 @@ usage="usage: tools_test.sh CASE | --list"
 cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
 	boot_paths_with_commas boot_interrupt_stops_qemu build_runs_one_at_a_time
 	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
-	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path)
+	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
+	unit_check_reads_long_tool_output)
 case ${1-} in
 -h | --help) echo "$usage"; exit 0 ;;
 --list) printf '%s\n' "${cases[@]}"; exit 0 ;;
@@ -433,6 +434,36 @@ case_demo_tests_take_any_emulator_path() {
 		holds "$t runs the demo through $emu/qemu-ppc-static" \
 			"$t: $(ctest --test-dir "$tmp/b" -R "^$t\$" --output-on-failure 2>&1 | grep -E 'Failed|Regex|not found' | head -n 3 | paste -sd '|' -)" \
 			ctest --test-dir "$tmp/b" -R "^$t\$" --no-tests=error -Q
+	done
+}
+
+# check-unit.sh on the build's archive (LIBKERN_ARCHIVE and LIBKERN_RULES,
+# which the test sets; the host preset's by default), through a readelf
+# whose every answer goes on for many lines after what the rules look
+# for: a match found early must still count.  (printf into grep -q under
+# pipefail does not: grep ends at the match, printf's next line meets
+# SIGPIPE, and the pipeline fails; the long answer makes that race a
+# certainty.)
+case_unit_check_reads_long_tool_output() {
+	local archive=${LIBKERN_ARCHIVE:-$root/build/host/kernel-lib/libkern.a}
+	local rules=${LIBKERN_RULES:-$root/build/host/rules/x86_64.sh}
+	if [ ! -f "$archive" ] || [ ! -f "$rules" ]; then
+		fail "no archive $archive or rules $rules to check"
+		return
+	fi
+	cat >"$tmp/bin/readelf" <<EOF
+#!/usr/bin/env bash
+$(printf '%q' "$(command -v readelf)") "\$@" || exit
+for ((i = 0; i < 20000; i++)); do echo "  (a long answer)"; done
+EOF
+	chmod +x "$tmp/bin/readelf"
+	local out
+	out=$(bash tools/check-unit.sh "$rules" kernel-lib/interface.txt \
+		nm "$tmp/bin/readelf" objdump "$archive" 2>&1 || true)
+	local line
+	for line in 'ok    ELF class: ELF64' 'ok    debug records name: strsep kern_assert'; do
+		holds "$line" "no line '$line': $(grep '^FAIL' <<<"$out" | paste -sd '|' -)" \
+			grep -qxF -- "$line" <<<"$out"
 	done
 }
 
