@@ -21,6 +21,8 @@ if [ $page_only -eq 0 ]; then
 # shellcheck disable=SC2086
 need_packages $BUILD_PACKAGES clang:clang libbenchmark-dev:/usr/include/benchmark/benchmark.h \
 	gnuplot-nox:gnuplot util-linux:taskset
+. tools/lib.sh
+tree_lock
 
 for p in ppc32 ppc32-clang; do
 	cmake --preset "$p" >/dev/null

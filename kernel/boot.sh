@@ -6,17 +6,20 @@ usage="usage: boot.sh [-f | -H] [-E] [-e REGEX]... [-l LINE]... [-c CPU] [-m MEM
                [-T TREE] [-p] [-q QEMU-ARG]... [-t SECONDS] BOARD IMAGE [APPEND]
 
 BOARD names a line of kernel/boards.txt (bamboo, ppce500, ...); APPEND,
-the boot command line, is passed as it stands (with -E, printf's escapes
-are read in it, so that \\ooo writes any byte).  The run passes when
+the boot command line, is passed as it stands (with -E, its backslash
+escapes are read as printf's %b reads them, so that \\ooo writes any
+byte; a % stays a %).  The run passes when
 QEMU exits 0 and the last line reads \"N passed, 0 failed\"; with -f when
-QEMU exits non-zero instead (a failed check or a fault).  Every -e REGEX
+the kernel ran and failed instead: QEMU exits non-zero after a last line
+\"N passed, M failed\" with M above 0, or a fault line.  Every -e REGEX
 must match a line of the output (grep -E); the -l LINEs must be lines of
 the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
 the file TREE over the device tree QEMU made, where the kernel finds it;
 -p leaves out the PCI panic device, -q adds an argument to QEMU's own.  A
 run that hangs is cut after SECONDS (default 60) and fails; with -H it
-passes only so, to show that the limit works."
+passes only so, to show that the limit works.  An interrupt (CTRL-C) stops
+QEMU and ends the run at once, with status 130."
 
 set -euo pipefail
 expect_fail=0 expect_hang=0 escapes=0 timeout=60 panic_device=1 mem=128M
@@ -42,19 +45,30 @@ done
 shift $((OPTIND - 1))
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then echo "$usage" >&2; exit 2; fi
 board=$1 image=$2
+refuse() { echo "boot.sh: $*" >&2; exit 2; }
+# (timeout takes 0 for no limit at all.)
+[[ $timeout =~ ^[1-9][0-9]*$ ]] || refuse "-t takes whole seconds, above 0: $timeout"
+[ $expect_fail -eq 0 ] || [ $expect_hang -eq 0 ] || refuse "-f and -H: a run fails or hangs, not both"
 # Where QEMU puts the board's device tree, and passes its address in r3.
 boards=$(dirname "$0")/boards.txt
-tree_at=$(awk -v b="$board" '$1 == b { print $2 }' "$boards")
-if [ -z "$tree_at" ]; then
-	echo "boot.sh: no such board: $board ($(awk '/^[a-z]/ { print $1 }' "$boards" | paste -sd ' ' -))" >&2
-	exit 2
-fi
+tree_at=$(b=$board awk '$1 == ENVIRON["b"] { print $2 }' "$boards")
+[ -n "$tree_at" ] ||
+	refuse "no such board: $board ($(awk '/^[a-z]/ { print $1 }' "$boards" | paste -sd ' ' -))"
+# A file QEMU cannot read ends it before the kernel runs: say so here.
+for f in "$image" ${tree+"$tree"}; do
+	if [ -d "$f" ]; then
+		refuse "a directory, not a file: $f"
+	elif [ ! -r "$f" ]; then
+		refuse "no such file, or unreadable: $f"
+	fi
+done
 [ $panic_device -eq 0 ] || qemu+=(-device pvpanic-pci)
-[ -z "${tree-}" ] || qemu+=(-device "loader,file=$tree,addr=$tree_at,force-raw=on")
+# QEMU's option lists take a doubled comma for one.
+[ -z "${tree-}" ] || qemu+=(-device "loader,file=${tree//,/,,},addr=$tree_at,force-raw=on")
 if [ $# -ge 3 ]; then
 	if [ $escapes -eq 1 ]; then
-		# shellcheck disable=SC2059
-		qemu+=(-append "$(printf "$3")")
+		# The escapes only: the line is no format, its % stay as typed.
+		qemu+=(-append "$(printf '%b' "$3")")
 	else
 		qemu+=(-append "$3")
 	fi
@@ -62,34 +76,60 @@ fi
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-rc=0
+# timeout runs QEMU in a process group of its own, which a CTRL-C at the
+# terminal does not reach: this shell passes it on (to timeout, which
+# passes it to QEMU) and ends once QEMU has.  It waits in the background
+# for the trap to run while QEMU does.
+stopped=
 timeout "$timeout" qemu-system-ppc -M "$board" -m "$mem" -display none \
 	-nodefaults -serial stdio -monitor none -no-reboot \
 	-action panic=exit-failure "${qemu[@]}" \
-	-kernel "$image" </dev/null >"$out" 2>&1 || rc=$?
+	-kernel "$image" </dev/null >"$out" 2>&1 &
+pid=$!
+# shellcheck disable=SC2317 # called by the traps
+pass_on() { stopped=$1; kill -"$1" "$pid" 2>/dev/null; }
+trap 'pass_on INT' INT
+trap 'pass_on TERM' TERM
+trap 'pass_on HUP' HUP
+while :; do
+	rc=0
+	wait "$pid" || rc=$?
+	# A trap ends the wait early; QEMU's end is what counts.
+	kill -0 "$pid" 2>/dev/null || break
+done
+trap - INT TERM HUP
 cat "$out"
+if [ -n "$stopped" ]; then
+	echo "boot.sh: interrupted (SIG$stopped): QEMU stopped, the run not judged"
+	exit $((128 + $(kill -l "$stopped")))
+fi
 
 status=0
 if [ $expect_hang -eq 1 ]; then
-	if [ $rc -eq 124 ]; then
+	if [ "$rc" -eq 124 ]; then
 		echo "boot.sh: ok ($board, cut after ${timeout} s, as expected)"
 		exit 0
 	fi
 	echo "boot.sh: FAIL: ended with status $rc where a hang was expected"
 	exit 1
 fi
-if [ $rc -eq 124 ]; then
+if [ "$rc" -eq 124 ]; then
 	echo "boot.sh: FAIL: no end after ${timeout} s"
 	exit 1
 fi
 last=$(tail -n 1 "$out")
 if [ $expect_fail -eq 0 ]; then
-	if [ $rc -ne 0 ] || ! [[ $last =~ ^[0-9]+\ passed,\ 0\ failed$ ]]; then
+	if [ "$rc" -ne 0 ] || ! [[ $last =~ ^[0-9]+\ passed,\ 0\ failed$ ]]; then
 		echo "boot.sh: FAIL: exit status $rc, last line: $last"
 		status=1
 	fi
-elif [ $rc -eq 0 ]; then
+elif [ "$rc" -eq 0 ]; then
 	echo "boot.sh: FAIL: exit status 0 where a failure was expected"
+	status=1
+elif ! [[ $last =~ ^[0-9]+\ passed,\ [1-9][0-9]*\ failed$ ]] &&
+	! grep -q '^fault: vector ' "$out"; then
+	# QEMU fails too when it cannot start the kernel at all.
+	echo "boot.sh: FAIL: exit status $rc, but no kernel reported a failure (neither a last line \"N passed, M failed\" nor a fault line); last line: $last"
 	status=1
 fi
 for r in "${regexes[@]}"; do

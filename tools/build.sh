@@ -10,13 +10,17 @@ args "usage: build.sh    (build and check the ppc32 unit, boot it in the kernel)
 # shellcheck disable=SC2086
 need_packages $BUILD_PACKAGES
 
-log=build/build.log
-mkdir -p build
+tree_lock
+# The steps' output, in a file of this run's own, is build/build.log at
+# its end.
+log=$(mktemp build/build.log.XXXXXX)
+trap 'rm -f "$log"' EXIT
 # step COMMAND...: quiet when it works; the end of its output when not.
 step() {
-	if ! "$@" >"$log" 2>&1; then
+	if ! "$@" >>"$log" 2>&1; then
 		tail -n 30 "$log"
-		echo "build.sh: FAIL: $* (the whole output: $log)" >&2
+		mv -f "$log" build/build.log
+		echo "build.sh: FAIL: $* (the whole output: build/build.log)" >&2
 		exit 1
 	fi
 }
@@ -27,6 +31,7 @@ if [ -n "$flags" ]; then
 	echo "      configure a build directory of its own for them: cmake --preset ppc32 -B build/NAME -DLIBKERN_TARGET_FLAGS=..."
 fi
 step cmake --build --preset ppc32 --target kern_archive kernel tokenize
+mv -f "$log" build/build.log
 
 echo "== the unit: build/ppc32/kernel-lib/libkern.a (the build checks it too)"
 ctest --preset ppc32 -R '^unit_check$' -V |

@@ -12,6 +12,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 args "usage: check-readme.sh IMAGE    (the README's copy of the kernel's output)" 1 1 "$@"
 image=$1
+need_file "$image"
 here=$(cd "$(dirname "$0")/../kernel" && pwd)
 readme=$here/../README.md
 want=$(awk '/^<!-- kernel output -->$/ { on = 1; next }

@@ -22,6 +22,8 @@ preset=$1 ref=$2
 shift 2
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
+need_file "$ref"
+need_preset "$preset"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

@@ -18,7 +18,7 @@ for t in "${tools[@]}"; do
 	case $t in *.py) run=(python3 "$t") ;; *) run=(bash "$t") ;; esac
 	out=$(timeout 20 "${run[@]}" --help 2>&1)
 	rc=$?
-	if [ $rc -ne 0 ] || ! printf '%s\n' "$out" | grep -q '^usage: '; then
+	if [ $rc -ne 0 ] || ! grep -q '^usage: ' <<<"$out"; then
 		echo "FAIL  $t --help: exit $rc, $(printf '%s\n' "$out" | head -n 1)"
 		failed=1
 		continue

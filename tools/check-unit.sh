@@ -108,7 +108,7 @@ imports=$(prefixed $plain_imports)
 rule_identity() {
 	local hdr
 	tool hdr "$readelf" -h "$1" || return 1
-	if ! printf '%s\n' "$hdr" | grep -q 'ELF Header:'; then
+	if ! grep -q 'ELF Header:' <<<"$hdr"; then
 		verdict 1 "an ELF object, or an archive of them: $1 holds none"
 		return 1
 	fi
@@ -221,7 +221,7 @@ rule_debug() {
 	names=$(printf '%s\n' "$info" |
 		sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p; s/.*DW_AT_name *: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
 	for n in $plain_exports $plain_imports; do
-		printf '%s\n' "$names" | grep -qx "$n" || missing="$missing $n"
+		grep -qx "$n" <<<"$names" || missing="$missing $n"
 	done
 	[ -z "$missing" ]; verdict $? "debug records name: $plain_exports $plain_imports${missing:+; missing:$missing}"
 }

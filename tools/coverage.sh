@@ -10,20 +10,36 @@
 # is corrupt.  --html also writes the annotated source to DIR.
 
 set -euo pipefail
-usage() { echo "usage: coverage.sh BUILD-DIR [--html DIR]" >&2; exit 2; }
-case ${1-} in -h | --help) echo "usage: coverage.sh BUILD-DIR [--html DIR]"; exit 0 ;; esac
-[ $# -ge 1 ] || usage
-build=$(cd "$1" && pwd)
-shift
-cd "$(dirname "$0")/.."
-
-html=
+# shellcheck source=tools/lib.sh
+. "$(dirname "$0")/lib.sh"
+usage="usage: coverage.sh BUILD-DIR [--html DIR]"
+build='' html=''
 while [ $# -gt 0 ]; do
 	case $1 in
-	--html) html=${2:?--html needs a directory}; shift 2 ;;
-	*) usage ;;
+	-h | --help) echo "$usage"; exit 0 ;;
+	--html)
+		if [ $# -lt 2 ] || [ -z "$2" ]; then usage_error "--html needs a directory"; fi
+		[ ! -e "$2" ] || [ -d "$2" ] || usage_error "--html: not a directory: $2"
+		# From where the tool was called, not the source root.
+		html=$(realpath -m -- "$2")
+		shift 2 ;;
+	-*) usage_error "unknown option $1"$'\n'"$usage" ;;
+	*)
+		[ -z "$build" ] || usage_error "one BUILD-DIR only: $1"$'\n'"$usage"
+		build=$1
+		shift ;;
 	esac
 done
+[ -n "$build" ] || usage_error "no BUILD-DIR"$'\n'"$usage"
+[ -d "$build" ] || usage_error "no such directory: $build"
+build=$(cd "$build" && pwd)
+profiles=()
+for f in "$build"/profiles/*.profraw; do
+	[ ! -e "$f" ] || profiles+=("$f")
+done
+[ ${#profiles[@]} -gt 0 ] ||
+	usage_error "no profiles in $build/profiles: the coverage preset's tests write them (ctest --preset coverage)"
+cd "$(dirname "$0")/.."
 
 llvm() { command -v "$1-14" || command -v "$1"; }
 # The unit's paths are recorded relative to the build directory, which
@@ -33,7 +49,7 @@ profdata=$(llvm llvm-profdata) cov=$(llvm llvm-cov)
 
 # The programs each have a main of their own, which llvm-cov reports as
 # "functions have mismatched data"; the unit's functions are one and the same.
-"$profdata" merge -sparse "$build"/profiles/*.profraw -o "$build/suite.profdata"
+"$profdata" merge -sparse "${profiles[@]}" -o "$build/suite.profdata"
 
 # The first program is named plainly, the others with -object.  The unit's
 # paths are recorded from the source root, below the build's directory.

@@ -83,7 +83,7 @@ row_packages() {
 # shellcheck disable=SC2034 # used by the scripts that source this one
 # To build and check the ppc32 unit and run it under emulation, in user
 # mode and in the bare-metal kernel.
-BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++
+BUILD_PACKAGES="cmake:cmake ninja-build:ninja make:make gcc:gcc g++:g++ util-linux:flock
 	binutils:nm binutils:objcopy binutils:ar binutils:readelf binutils:objdump
 	googletest:/usr/src/googletest qemu-system-ppc:qemu-system-ppc
 	$(row_packages ppc32)"

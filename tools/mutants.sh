@@ -15,6 +15,7 @@ set -euo pipefail
 args "usage: mutants.sh [PRESET...]    (default: host ppc32 asan tsan fuzz)" 0 - "$@"
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(host ppc32 asan tsan fuzz)
+for p in "${presets[@]}"; do need_preset "$p"; done
 jobs=$(nproc 2>/dev/null || echo 2)
 
 tmp=$(mktemp -d)

@@ -9,6 +9,7 @@ args "usage: test.sh    (every test of every preset; the README's test command)"
 . tools/deps.sh
 # shellcheck disable=SC2086
 need_packages $BUILD_PACKAGES $TEST_PACKAGES $PORT_PACKAGES
+tree_lock
 
 cores=$(nproc 2>/dev/null || echo 2)
 # Every test of a preset, as many at a time as there are cores.

@@ -31,14 +31,22 @@ usage() { sed -n '5,6s/^# \{0,1\}//p' "$0" | sed '1s/^/usage: /' >&2; exit 2; }
 while [ $# -gt 0 ]; do
 	case $1 in
 	-h | --help) sed -n '5,6s/^# \{0,1\}//p' "$0" | sed '1s/^/usage: /'; exit 0 ;;
-	--program) program=$2; shift 2 ;;
-	--archive) archive=$2; shift 2 ;;
-	--nm) nm=$2; shift 2 ;;
-	--objdump) objdump=$2; shift 2 ;;
-	--qemu) qemu=$2; shift 2 ;;
-	--cpu) cpu=(-cpu "$2"); shift 2 ;;
+	--program | --archive | --nm | --objdump | --qemu | --cpu)
+		[ $# -ge 2 ] || usage_error "$1 needs a value"
+		case $1 in
+		--program) program=$2 ;;
+		--archive) archive=$2 ;;
+		--nm) nm=$2 ;;
+		--objdump) objdump=$2 ;;
+		--qemu) qemu=$2 ;;
+		--cpu) cpu=(-cpu "$2") ;;
+		esac
+		shift 2 ;;
 	--check | --against)
-		[ $# -ge 5 ] || usage
+		[ $# -ge 5 ] || usage_error "$1 needs four limits: CALL BYTE COMPARISON CODE"
+		for n in "$2" "$3" "$4" "$5"; do
+			[[ $n =~ ^[0-9]+([.][0-9]+)?$ ]] || usage_error "$1: not a number: $n"
+		done
 		check="$2 $3 $4 $5"
 		[ "$1" = --check ] || against=1
 		shift 5 ;;
@@ -48,6 +56,8 @@ done
 if [ -z "$program" ] || [ -z "$archive" ]; then
 	usage
 fi
+need_file "$program"
+need_file "$archive"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -1,0 +1,471 @@
+#!/usr/bin/env bash
+# tools_test.sh - the tools as a hostile user runs them: usage errors, boot.sh's verdicts, escapes, commas and CTRL-C, two build.sh at once, build.sh and .ci/run from awkward paths, a ";" in the path
+# SPDX-License-Identifier: MIT
+#
+# tools_test.sh CASE: runs one case (tests/CMakeLists.txt makes a test of
+# each); --list names them.  Where a case must see what a tool starts, or
+# that it starts nothing, stand-ins for QEMU, cmake and the rest go first
+# on PATH; they log each call to $CALLS.  One line a check, "ok" or "FAIL".
+
+# shellcheck disable=SC2016,SC2317 # stand-ins' bodies expand as they run; the cases are called by name
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=tools/lib.sh
+. "$root/tools/lib.sh"
+usage="usage: tools_test.sh CASE | --list"
+cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
+	boot_paths_with_commas boot_interrupt_stops_qemu build_runs_one_at_a_time
+	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
+	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
+	unit_check_reads_long_tool_output)
+case ${1-} in
+-h | --help) echo "$usage"; exit 0 ;;
+--list) printf '%s\n' "${cases[@]}"; exit 0 ;;
+-*) usage_error "unknown option $1"$'\n'"$usage" ;;
+esac
+[ $# -eq 1 ] || usage_error "one CASE"$'\n'"$usage"
+case " ${cases[*]} " in
+*" $1 "*) ;;
+*) usage_error "no case $1 (tools_test.sh --list names them)" ;;
+esac
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$root"
+real_cmake=$(command -v cmake)
+mkdir -p "$tmp/bin"
+export PATH="$tmp/bin:$PATH" CALLS="$tmp/calls"
+: >"$CALLS"
+failed=0
+ok() { printf 'ok    %s\n' "$*"; }
+fail() { printf 'FAIL  %s\n' "$*"; failed=1; }
+# holds TEXT WHY COMMAND...: "ok TEXT" when COMMAND succeeds, else "FAIL WHY".
+holds() {
+	local text=$1 why=$2
+	shift 2
+	if "$@"; then ok "$text"; else fail "$why"; fi
+}
+
+# standin NAME [BODY]: a program NAME first on PATH that logs its call,
+# then runs BODY (bash).
+standin() {
+	cat >"$tmp/bin/$1" <<EOF
+#!/usr/bin/env bash
+printf '%s\n' "$1 \$*" >>"\$CALLS"
+${2-}
+EOF
+	chmod +x "$tmp/bin/$1"
+}
+
+# expect STATUS REGEX COMMAND...: COMMAND exits STATUS and prints a line
+# matching REGEX (grep -E); where STATUS is not 0, no line says "ok".
+expect() {
+	local want=$1 regex=$2 out rc=0
+	shift 2
+	out=$("$@" 2>&1) || rc=$?
+	if [ "$rc" -ne "$want" ]; then
+		fail "$*: exit $rc, want $want: $(printf '%s\n' "$out" | tail -n 3 | paste -sd '|' -)"
+	elif ! grep -Eq -- "$regex" <<<"$out"; then
+		fail "$*: no line matches '$regex': $(printf '%s\n' "$out" | tail -n 3 | paste -sd '|' -)"
+	elif [ "$want" -ne 0 ] && grep -Eq '(^|: )ok( |$)' <<<"$out"; then
+		fail "$*: says ok, and exits $rc"
+	else
+		ok "$*: exit $rc, $(printf '%s\n' "$out" | grep -Em 1 -- "$regex")"
+	fi
+}
+
+# wait_for FILE REGEX: until a line of FILE matches (at most a minute,
+# for a case whose other side never comes).
+wait_for() {
+	local i
+	for ((i = 0; i < 600; i++)); do
+		grep -Eq -- "$2" "$1" 2>/dev/null && return 0
+		sleep 0.1
+	done
+	return 1
+}
+
+# tiny_image FILE: a ppc32 ELF that loops at its first instruction.
+tiny_image() {
+	printf '\t.globl _start\n_start:\tb .\n' >"$tmp/loop.s"
+	powerpc-linux-gnu-as "$tmp/loop.s" -o "$tmp/loop.o"
+	powerpc-linux-gnu-ld -Ttext=0x100000 "$tmp/loop.o" -o "$1"
+}
+
+# Every usage error exits 2 with a message that names the problem, before
+# any work: no build, no QEMU, no merge, nothing removed.
+case_usage_errors() {
+	# (The preset files read with cmake -P is no work.)
+	cat >"$tmp/bin/cmake" <<EOF
+#!/usr/bin/env bash
+for a; do [ "\$a" != -P ] || exec $(printf '%q' "$real_cmake") "\$@"; done
+printf '%s\n' "cmake \$*" >>"\$CALLS"
+exit 99
+EOF
+	chmod +x "$tmp/bin/cmake"
+	local p
+	for p in ctest qemu-system-ppc qemu-ppc-static llvm-profdata llvm-profdata-14 \
+		llvm-cov llvm-cov-14 powerpc-linux-gnu-nm powerpc-linux-gnu-objdump \
+		powerpc-linux-gnu-as powerpc-linux-gnu-ld dtc; do
+		standin "$p" 'exit 99'
+	done
+	local file=$tmp/file dir=$tmp/dir cov=$tmp/cov theirs=$tmp/theirs
+	: >"$file"
+	mkdir -p "$dir" "$cov/profiles" "$theirs"
+	: >"$cov/profiles/1.profraw"
+	: >"$theirs/notes.txt"
+	u() { expect 2 "$@"; }
+	u 'check-readme\.sh: no such file: /nonexistent\.elf$' bash tools/check-readme.sh /nonexistent.elf
+	u 'check-readme\.sh: a directory, not a file: ' bash tools/check-readme.sh "$dir"
+	u '^usage: check-readme\.sh IMAGE' bash tools/check-readme.sh
+	u 'check-reproducible\.sh: no such file: /nonexistent\.a$' bash tools/check-reproducible.sh ppc32 /nonexistent.a
+	u 'check-reproducible\.sh: no preset nosuch \(known: ppc32 ' bash tools/check-reproducible.sh nosuch "$file"
+	u '^usage: check-reproducible\.sh' bash tools/check-reproducible.sh ppc32
+	u 'coverage\.sh: no such directory: /nonexistent$' bash tools/coverage.sh /nonexistent
+	u 'coverage\.sh: no profiles in .*/dir/profiles: ' bash tools/coverage.sh "$dir"
+	u 'coverage\.sh: --html needs a directory$' bash tools/coverage.sh "$cov" --html
+	u 'coverage\.sh: --html: not a directory: ' bash tools/coverage.sh "$cov" --html "$file"
+	u 'coverage\.sh: unknown option --bogus$' bash tools/coverage.sh "$cov" --bogus
+	u 'coverage\.sh: no BUILD-DIR$' bash tools/coverage.sh --html "$dir"
+	u 'mutants\.sh: no preset nosuch ' bash tools/mutants.sh host nosuch
+	u 'count\.sh: --program needs a value$' bash bench/count/count.sh --program
+	u 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
+	u 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
+	u 'fdt-seeds\.sh: .*theirs holds what this tool did not write \(notes\.txt\)' bash tests/kernel/fdt-seeds.sh "$theirs"
+	holds "fdt-seeds.sh left a directory of another's alone" \
+		"fdt-seeds.sh removed a directory it did not make" [ -e "$theirs/notes.txt" ]
+	u 'boot\.sh: no such file, or unreadable: /nonexistent\.elf$' bash kernel/boot.sh -f bamboo /nonexistent.elf
+	u 'boot\.sh: a directory, not a file: ' bash kernel/boot.sh bamboo "$dir"
+	u 'boot\.sh: no such file, or unreadable: /nonexistent\.dtb$' bash kernel/boot.sh -T /nonexistent.dtb bamboo "$file"
+	u 'boot\.sh: no such board: nosuch \(bamboo ppce500\)$' bash kernel/boot.sh nosuch "$file"
+	u 'boot\.sh: -t takes whole seconds, above 0: 0$' bash kernel/boot.sh -t 0 bamboo "$file"
+	u 'boot\.sh: -t takes whole seconds, above 0: 1m$' bash kernel/boot.sh -t 1m bamboo "$file"
+	u 'boot\.sh: -f and -H: a run fails or hangs, not both$' bash kernel/boot.sh -f -H bamboo "$file"
+	u '^usage: boot\.sh' bash kernel/boot.sh bamboo
+	if [ -s "$CALLS" ]; then
+		fail "work began on a usage error: $(paste -sd '|' "$CALLS")"
+	else
+		ok "no tool started anything on a usage error"
+	fi
+}
+
+# -f expects a failure the kernel reports: its tally's last line with
+# failures, or a fault line.  QEMU fails too when it never starts the
+# kernel (an unknown processor model, an image it cannot load): no pass.
+case_boot_failure_needs_a_kernel_that_ran() {
+	local empty=$tmp/empty.elf
+	: >"$empty"
+	expect 1 "boot\.sh: FAIL: exit status 1, but no kernel reported a failure.*unable to find CPU model 'nosuch'" \
+		bash kernel/boot.sh -f -c nosuch bamboo "$empty"
+	expect 1 "boot\.sh: FAIL: exit status 1, but no kernel reported a failure.*could not load kernel" \
+		bash kernel/boot.sh -f bamboo "$empty"
+	expect 1 "boot\.sh: FAIL: exit status 1, but no kernel reported a failure" \
+		bash kernel/boot.sh -f ppce500 "$empty"
+	# What a kernel that ran says, through a stand-in: QEMU_SAYS, then
+	# exit QEMU_EXIT.
+	standin qemu-system-ppc 'printf "%b\n" "$QEMU_SAYS"; exit "$QEMU_EXIT"'
+	local says rc f want regex
+	while IFS='|' read -r says rc f want regex; do
+		# shellcheck disable=SC2086 # f: no option, or one
+		expect "$want" "$regex" env QEMU_SAYS="$says" QEMU_EXIT="$rc" \
+			bash kernel/boot.sh $f bamboo "$empty"
+	done <<'EOF'
+ok   contract cases: 15 passed, 1 failed\n179 passed, 1 failed|1|-f|0|^boot\.sh: ok \(bamboo, exit status 1\)$
+word 0  "libkern.fault"\n\nfault: vector 13 (data TLB miss) at 0x1234, data address 0x10000000|1|-f|0|^boot\.sh: ok \(bamboo, exit status 1\)$
+180 passed, 0 failed|1|-f|1|no kernel reported a failure
+179 passed, 1 failed|0|-f|1|exit status 0 where a failure was expected
+180 passed, 0 failed|0||0|^boot\.sh: ok \(bamboo, exit status 0\)$
+179 passed, 1 failed|1||1|^boot\.sh: FAIL: exit status 1, last line: 179 passed, 1 failed$
+EOF
+}
+
+# -E reads printf's escapes in the command line, and nothing else: a %
+# stays a %.  Without -E the line goes to QEMU byte for byte.
+case_boot_escapes_only() {
+	local img=$tmp/img given want flag
+	: >"$img"
+	export APPEND_TO=$tmp/append
+	standin qemu-system-ppc 'while [ $# -gt 0 ]; do
+	[ "$1" != -append ] || printf "%s" "$2" >"$APPEND_TO"
+	shift
+done
+echo "1 passed, 0 failed"'
+	while IFS='|' read -r flag given want; do
+		rm -f "$APPEND_TO"
+		# (want: printf's format for the bytes QEMU must get.)
+		# shellcheck disable=SC2059
+		printf "$want" >"$tmp/want"
+		# shellcheck disable=SC2086 # flag: no option, or one
+		if ! bash kernel/boot.sh $flag bamboo "$img" "$given" >"$tmp/out" 2>&1; then
+			fail "boot.sh $flag '$given': $(tail -n 1 "$tmp/out")"
+		elif ! cmp -s "$tmp/want" "$APPEND_TO"; then
+			fail "boot.sh $flag '$given': QEMU got '$(cat -v "$APPEND_TO" 2>/dev/null)', want '$(cat -v "$tmp/want")'"
+		else
+			ok "boot.sh $flag '$given': QEMU got '$(cat -v "$APPEND_TO")'"
+		fi
+	done <<'EOF'
+-E|quiet 100% done|quiet 100%% done
+-E|rate=%s%d %% %b|rate=%%s%%d %%%% %%b
+-E|caf\303\251  \377=\200|caf\303\251  \377=\200
+-E|C:\\new \x41|C:\\new A
+|quiet 100% done|quiet 100%% done
+|caf\303\251 C:\new|caf\\303\\251 C:\\new
+EOF
+}
+
+# QEMU's option lists split at commas: a tree whose path holds one is
+# passed with the comma doubled, and QEMU loads that very file (a file it
+# cannot find stops it at once).  The image's path is no option list and
+# stays as it is.  The tiny image loops, so the run is cut: -H.
+case_boot_paths_with_commas() {
+	local dir="$tmp/trees, all" img
+	mkdir -p "$dir"
+	img="$dir/loop,1.elf"
+	tiny_image "$img"
+	head -c 64 /dev/zero >"$dir/a,b.dtb"
+	expect 0 '^boot\.sh: ok \(ppce500, cut after 3 s, as expected\)$' \
+		bash kernel/boot.sh -H -t 3 -T "$dir/a,b.dtb" ppce500 "$img"
+	expect 0 '^boot\.sh: ok \(bamboo, cut after 3 s, as expected\)$' \
+		bash kernel/boot.sh -H -t 3 bamboo "$img"
+}
+
+# CTRL-C at the terminal signals the foreground process group, which
+# timeout's QEMU has left; boot.sh passes it on and ends when QEMU has.
+# Its limit, 20 s, only bounds how long a boot.sh that does not pass it
+# on runs before this case fails.
+case_boot_interrupt_stops_qemu() {
+	local img=$tmp/img marks=$tmp/marks rc=0 pid
+	: >"$img"
+	export MARKS=$marks
+	standin qemu-system-ppc 'trap "echo interrupted >>\"\$MARKS\"; exit 0" INT
+echo started >>"$MARKS"
+while :; do sleep 0.1; done'
+	# Job control: boot.sh in a process group of its own, as a
+	# terminal's foreground job, whose SIGINT is not ignored.
+	set -m
+	bash kernel/boot.sh -t 20 bamboo "$img" >"$tmp/out" 2>&1 &
+	pid=$!
+	set +m
+	if ! wait_for "$marks" '^started$'; then
+		fail "the stand-in QEMU never started"
+		kill -- "-$pid" 2>/dev/null || true
+		return
+	fi
+	kill -INT -- "-$pid"
+	wait "$pid" || rc=$?
+	holds "boot.sh ends with 130 on CTRL-C" \
+		"boot.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
+	holds "QEMU got the interrupt" "QEMU never got the interrupt: $(paste -sd ' ' "$marks")" \
+		grep -qx interrupted "$marks"
+	holds "boot.sh says it was interrupted" "boot.sh says: $(tail -n 1 "$tmp/out")" \
+		grep -q '^boot\.sh: interrupted (SIGINT): QEMU stopped, the run not judged$' "$tmp/out"
+}
+
+# Two build.sh at once in one tree: the second waits for the first, their
+# steps never overlap, and build/build.log is one run's whole output, no
+# NUL bytes in it.  The stand-in cmake of the first run holds its first
+# step until the second has either said it waits or begun a step of its
+# own.
+case_build_runs_one_at_a_time() {
+	local tree=$tmp/tree ctl=$tmp/ctl a b i rc_a=0 rc_b=0
+	copy_tree "$tree"
+	mkdir -p "$ctl"
+	export CTL=$ctl
+	standin cmake 'echo "enter $RUN" >>"$CALLS"
+case "$*" in
+"--preset ppc32")
+	mkdir -p build/ppc32 && : >build/ppc32/CMakeCache.txt
+	if [ -e "$CTL/hold" ] && mkdir "$CTL/held" 2>/dev/null; then
+		for ((i = 0; i < 600; i++)); do [ -e "$CTL/release" ] && break; sleep 0.1; done
+	fi ;;
+--build*) mkdir -p build/ppc32/kernel && : >build/ppc32/kernel/kernel.elf ;;
+esac
+for ((i = 1; i <= 2000; i++)); do echo "run $RUN: cmake $*: line $i"; done
+echo "leave $RUN" >>"$CALLS"'
+	standin ctest 'echo "enter $RUN" >>"$CALLS"; echo "1: ok    the stand-in check"; echo "leave $RUN" >>"$CALLS"'
+	standin qemu-system-ppc 'echo "1 passed, 0 failed"'
+	touch "$ctl/hold"
+	(cd "$tree" && RUN=A LIBKERN_NO_INSTALL=1 bash tools/build.sh) >"$tmp/a.out" 2>&1 &
+	a=$!
+	for ((i = 0; i < 600; i++)); do [ -d "$ctl/held" ] && break; sleep 0.1; done
+	(cd "$tree" && RUN=B LIBKERN_NO_INSTALL=1 bash tools/build.sh) >"$tmp/b.out" 2>&1 &
+	b=$!
+	for ((i = 0; i < 600; i++)); do
+		grep -q 'waiting for' "$tmp/b.out" && break
+		grep -q '^enter B$' "$CALLS" && break
+		sleep 0.1
+	done
+	touch "$ctl/release"
+	wait "$a" || rc_a=$?
+	wait "$b" || rc_b=$?
+	holds "both runs pass" \
+		"the runs exit $rc_a and $rc_b: $(tail -n 2 "$tmp/a.out" "$tmp/b.out" | paste -sd '|' -)" \
+		[ "$rc_a.$rc_b" = 0.0 ]
+	holds "the second run says it waits for the first" \
+		"the second run does not say it waits: $(head -n 2 "$tmp/b.out" | paste -sd '|' -)" \
+		grep -q '^build\.sh: waiting for build\.sh (pid [0-9]*) to end: one build in this tree at a time (build/\.lock)$' "$tmp/b.out"
+	local overlap
+	overlap=$(awk '$1 == "enter" { if (cur != "") { print cur " and " $2; exit } cur = $2 }
+		$1 == "leave" { cur = "" }' "$CALLS")
+	holds "no step of one run while a step of the other runs" \
+		"steps of runs $overlap overlap: $(paste -sd ' ' "$CALLS")" [ -z "$overlap" ]
+	local log=$tree/build/build.log
+	if [ ! -f "$log" ]; then
+		fail "no build/build.log"
+	elif [ "$(tr -d '\000' <"$log" | wc -c)" -ne "$(wc -c <"$log")" ]; then
+		fail "build/build.log holds NUL bytes"
+	elif grep -q '^run A:' "$log" || ! grep -q '^run B: cmake --build .*: line 2000$' "$log" ||
+		! grep -q '^run B: cmake --preset ppc32: line 1$' "$log"; then
+		fail "build/build.log is not the whole output of the last run: $(cut -c1-30 "$log" | uniq -c | head -n 4 | paste -sd '|' -)"
+	else
+		ok "build/build.log: the last run's whole output, no NUL bytes"
+	fi
+	local left
+	left=$(cd "$tree/build" && find . -maxdepth 1 -name 'build.log.*')
+	holds "no temporary logs left behind" "temporary logs left: $left" [ -z "$left" ]
+}
+
+# The README's first command on a fresh checkout at an awkward path: it
+# passes, and its normal output holds no note asking the user to do what
+# it then does itself (build first, configure first).
+case_build_from_a_fresh_awkward_checkout() {
+	local src="$tmp/a user's dir (ü) [1], {x}/proj" rc=0
+	copy_tree "$src"
+	(cd "$src" && LIBKERN_NO_INSTALL=1 bash tools/build.sh) >"$tmp/out" 2>&1 || rc=$?
+	holds "build.sh passes from $src" \
+		"build.sh exits $rc from $src: $(tail -n 30 "$tmp/out")" [ "$rc" -eq 0 ]
+	local notes
+	notes=$(grep -Ei '^(note|hint|warning)|build first|configure first|run .* first' "$tmp/out" || true)
+	holds "no note in build.sh's output" "build.sh's output asks for what it does: $notes" \
+		[ -z "$notes" ]
+	holds "it shows the unit's check" "its output lacks the unit's check" \
+		grep -q '^ok    every global symbol carries zenkns_$' "$tmp/out"
+	holds "it ends with the kernel's boot" "its last line: $(tail -n 1 "$tmp/out")" \
+		[ "$(tail -n 1 "$tmp/out")" = "boot.sh: ok (bamboo, exit status 0)" ]
+}
+
+# .ci/run: the README's test command from a fresh clone of the commit at
+# a path with blanks, an apostrophe, parentheses, brackets and non-ASCII
+# letters, which it names; it fails when the tests fail.  A stand-in
+# tools/test.sh, committed in a repository of its own, records where it
+# ran and passes or fails as told.
+case_ci_run_clones_to_an_awkward_path() {
+	local repo=$tmp/repo record=$tmp/record rc head
+	copy_tree "$repo"
+	cat >"$repo/tools/test.sh" <<'EOF'
+#!/usr/bin/env bash
+{ pwd; git rev-parse HEAD; } >"$CI_RECORD"
+exit "$CI_STATUS"
+EOF
+	git -C "$repo" init -q
+	git -C "$repo" add -A
+	git -C "$repo" -c user.name=t -c user.email=t@example.invalid commit -qm fixture
+	head=$(git -C "$repo" rev-parse HEAD)
+	mkdir -p "$tmp/t"
+	local status
+	for status in 0 3; do
+		rm -f "$record"
+		rc=0
+		CI_RECORD=$record CI_STATUS=$status TMPDIR=$tmp/t LIBKERN_NO_INSTALL=1 \
+			bash "$repo/.ci/run" >"$tmp/out" 2>&1 || rc=$?
+		if [ ! -s "$record" ]; then
+			fail ".ci/run (tests exit $status): tools/test.sh never ran: $(tail -n 2 "$tmp/out" | paste -sd '|' -)"
+			continue
+		fi
+		local where ran
+		where=$(sed -n 1p "$record") ran=$(sed -n 2p "$record")
+		holds ".ci/run exits $rc when the tests exit $status" \
+			".ci/run exits $rc when the tests exit $status" [ "$rc" -eq "$status" ]
+		if [ "$where" = "$repo" ] || [ "$ran" != "$head" ]; then
+			fail ".ci/run ran the tests in $where at $ran, not in a clone of $head"
+		else
+			ok ".ci/run ran the tests in a clone of the commit"
+		fi
+		local c missing=
+		for c in ' ' "'" '(' ')' '[' ']' 'ü'; do
+			case ${where#"$tmp"} in *"$c"*) ;; *) missing+="[$c]" ;; esac
+		done
+		holds "the clone's path holds blanks, an apostrophe, parentheses, brackets and ü: $where" \
+			"the clone's path lacks $missing: $where" [ -z "$missing" ]
+		holds ".ci/run names the clone" ".ci/run does not say where the clone is" \
+			grep -qF -- "$where" "$tmp/out"
+		if [ "$status" -ne 0 ]; then
+			holds "the clone of a failed run is kept" "the clone of a failed run is gone" \
+				[ -d "$where" ]
+		fi
+	done
+}
+
+# A path CMake cannot take, refused at configure with the reason before
+# the build fails far from it: a ";" (its list separator) in the source or
+# the build tree's path; a "#" in the build tree's (no custom command's
+# output may hold one).
+case_configure_refuses_paths_cmake_cannot_take() {
+	local good=$tmp/good
+	copy_tree "$good"
+	copy_tree "$tmp/a;b/src"
+	expect 1 "The source tree's path holds a \";\", CMake's list separator" \
+		cmake -S "$tmp/a;b/src" -B "$tmp/build"
+	expect 1 "The build tree's path holds a \";\", CMake's list separator" \
+		cmake -S "$good" -B "$tmp/x;y"
+	expect 1 "The build tree's path holds a \"#\", which CMake refuses" \
+		cmake -S "$good" -B "$tmp/x#y"
+	# And where the kernel is built, a "$" (its link line takes the path).
+	copy_tree "$tmp/a\$b/src"
+	expect 1 "The source tree's path holds a \"\\$\", which CMake mangles on the kernel's" \
+		cmake -S "$tmp/a\$b/src" -B "$tmp/build-ppc32" -G Ninja -DLIBKERN_TARGET=ppc32 \
+		-DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross-linux-gnu.cmake"
+}
+
+# The demo's tests that run it through sh -c, with the target's emulator
+# at a path that sh would split or expand as script text: a ppc32 build of
+# this tree into a directory of the case's own.
+case_demo_tests_take_any_emulator_path() {
+	local emu="$tmp/emulator's dir (1) \$HOME & co"
+	mkdir -p "$emu"
+	ln -s "$(command -v qemu-ppc-static)" "$emu/qemu-ppc-static"
+	if ! cmake --preset ppc32 -S "$root" -B "$tmp/b" -DLIBKERN_QEMU_PROGRAM="$emu/qemu-ppc-static" \
+		>"$tmp/log" 2>&1 || ! cmake --build "$tmp/b" --target tokenize >>"$tmp/log" 2>&1; then
+		fail "the ppc32 build: $(tail -n 5 "$tmp/log" | paste -sd '|' -)"
+		return
+	fi
+	local t
+	for t in demo_stdin demo_write_error; do
+		holds "$t runs the demo through $emu/qemu-ppc-static" \
+			"$t: $(ctest --test-dir "$tmp/b" -R "^$t\$" --output-on-failure 2>&1 | grep -E 'Failed|Regex|not found' | head -n 3 | paste -sd '|' -)" \
+			ctest --test-dir "$tmp/b" -R "^$t\$" --no-tests=error -Q
+	done
+}
+
+# check-unit.sh on the build's archive (LIBKERN_ARCHIVE and LIBKERN_RULES,
+# which the test sets; the host preset's by default), through a readelf
+# whose every answer goes on for many lines after what the rules look
+# for: a match found early must still count.  (printf into grep -q under
+# pipefail does not: grep ends at the match, printf's next line meets
+# SIGPIPE, and the pipeline fails; the long answer makes that race a
+# certainty.)
+case_unit_check_reads_long_tool_output() {
+	local archive=${LIBKERN_ARCHIVE:-$root/build/host/kernel-lib/libkern.a}
+	local rules=${LIBKERN_RULES:-$root/build/host/rules/x86_64.sh}
+	if [ ! -f "$archive" ] || [ ! -f "$rules" ]; then
+		fail "no archive $archive or rules $rules to check"
+		return
+	fi
+	cat >"$tmp/bin/readelf" <<EOF
+#!/usr/bin/env bash
+$(printf '%q' "$(command -v readelf)") "\$@" || exit
+for ((i = 0; i < 20000; i++)); do echo "  (a long answer)"; done
+EOF
+	chmod +x "$tmp/bin/readelf"
+	local out
+	out=$(bash tools/check-unit.sh "$rules" kernel-lib/interface.txt \
+		nm "$tmp/bin/readelf" objdump "$archive" 2>&1 || true)
+	local line
+	for line in 'ok    ELF class: ELF64' 'ok    debug records name: strsep kern_assert'; do
+		holds "$line" "no line '$line': $(grep '^FAIL' <<<"$out" | paste -sd '|' -)" \
+			grep -qxF -- "$line" <<<"$out"
+	done
+}
+
+"case_$1"
+exit $failed
