@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 usage="usage: boot.sh [-f | -H] [-E] [-e REGEX]... [-l LINE]... [-c CPU] [-m MEM]
-               [-T TREE] [-p] [-q QEMU-ARG]... [-t SECONDS] BOARD IMAGE [APPEND]
+               [-T TREE] [-p] [-q QEMU-ARG]... [-Q QEMU] [-t SECONDS]
+               BOARD IMAGE [APPEND]
 
 BOARD is bamboo or ppce500; APPEND, the boot command line, is passed as it
 stands (with -E, printf's escapes are read in it, so that \\ooo writes any
@@ -13,15 +14,17 @@ check or a fault).  Every -e REGEX must match a line of the output
 (grep -E); the -l LINEs must be lines of the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
 the file TREE over the device tree QEMU made, where the kernel finds it;
--p leaves out the PCI panic device, -q adds an argument to QEMU's own.  A
-run that hangs is cut after SECONDS (default 60) and fails; with -H it
-passes only so, to show that the limit works."
+-p leaves out the PCI panic device, -q adds an argument to QEMU's own, -Q
+names the QEMU program (qemu-system-ppc; qemu-system-ppc64 has more
+cores).  A run that hangs is cut after SECONDS (default 60) and fails;
+with -H it passes only so, to show that the limit works."
 
 set -euo pipefail
 expect_fail=0 expect_hang=0 escapes=0 timeout=60 panic_device=1 mem=128M
+program="qemu-system-ppc"
 regexes=() lines=() qemu=()
 case ${1-} in --help) echo "$usage"; exit 0 ;; esac
-while getopts fHEe:l:c:m:T:pq:t:h opt; do
+while getopts fHEe:l:c:m:T:pq:Q:t:h opt; do
 	case $opt in
 	f) expect_fail=1 ;;
 	H) expect_hang=1 ;;
@@ -33,6 +36,7 @@ while getopts fHEe:l:c:m:T:pq:t:h opt; do
 	T) tree=$OPTARG ;;
 	p) panic_device=0 ;;
 	q) qemu+=("$OPTARG") ;;
+	Q) program=$OPTARG ;;
 	t) timeout=$OPTARG ;;
 	h) echo "$usage"; exit 0 ;;
 	*) echo "$usage" >&2; exit 2 ;;
@@ -61,7 +65,7 @@ fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 rc=0
-timeout "$timeout" qemu-system-ppc -M "$board" -m "$mem" -display none \
+timeout "$timeout" "$program" -M "$board" -m "$mem" -display none \
 	-nodefaults -serial stdio -monitor none -no-reboot \
 	-action panic=exit-failure "${qemu[@]}" \
 	-kernel "$image" </dev/null >"$out" 2>&1 || rc=$?
