@@ -42,8 +42,6 @@ extern "C" {
 
 namespace {
 
-constexpr size_t oracle_max = 1 << 20;
-
 [[noreturn]] void
 fail(const char *what)
 {
@@ -154,6 +152,8 @@ split(const unsigned char *v, uint32_t len)
 #endif
 
 #if LIBKERN_FDT_ORACLE
+constexpr size_t oracle_max = 1 << 20;
+
 // libfdt's value of prop at path, or null with *err.
 const void *
 libfdt_value(const unsigned char *tree, const char *path, const char *prop,
@@ -221,8 +221,10 @@ oracle(const unsigned char *tree, size_t n, int open, const fdt_problem &why,
 		                          "start with a node") == 0 &&
 		    !starts_with_node(tree))
 			return;
-		if (std::strcmp(why.what, "a property name outside the "
-		                          "strings block") == 0 &&
+		if ((std::strcmp(why.what, "a property name outside the "
+		                           "strings block") == 0 ||
+		     std::strcmp(why.what, "a property name runs past the "
+		                           "strings block") == 0) &&
 		    fdt_version(tree) == 16)
 			return;
 		if (std::strcmp(why.what, "a property's value runs past the "
