@@ -12,6 +12,8 @@
 #define CMDLINE_MAX 255
 /* The 0 bytes after the first that are named by their offsets. */
 #define NULS_NAMED 8
+/* The bytes of the root's compatible shown when it names another board. */
+#define COMPAT_SHOWN 255
 
 static char cmdline[CMDLINE_MAX + 1];
 
@@ -144,7 +146,11 @@ read_tree(const void *fdt)
 			kprintf("device tree at 0x%x: the root is compatible "
 			        "with ",
 			        (unsigned)at);
-			kquote((const char *)compat, n);
+			kquote((const char *)compat,
+			       n < COMPAT_SHOWN ? n : COMPAT_SHOWN);
+			if (n > COMPAT_SHOWN)
+				kprintf(" (the first %u of %u bytes)",
+				        COMPAT_SHOWN, n);
 			kprintf(", not with %s, the board of core %s\n",
 			        board->compatible, core->name);
 			return 1;

@@ -131,6 +131,10 @@ def cases(board):
     yield "no-chosen", serialise(Tree("", [("compatible", COMPATIBLE[board])]))
     yield "no-bootargs", serialise(good(board, chosen_props=[("stdout-path", b"/serial\0")]))
     yield "other-board", serialise(good(other))
+    # Another board's, with a compatible of 100,000 strings before its own.
+    long_other = good(other)
+    long_other.props[0] = ("compatible", b"x\0" * 100000 + COMPATIBLE[other])
+    yield "other-board-long-compatible", serialise(long_other)
     yield "no-compatible", serialise(Tree("", [], [Tree("chosen", [("bootargs", b"ro\0")])]))
     yield "no-magic", bytes(64)
     yield "totalsize-below-header", serialise(t, totalsize=8)
