@@ -194,6 +194,8 @@ def cases(board):
     named = good(board)
     named.name = "root"
     yield "root-named", serialise(named)
+    # FDT_END where the root's end should be.
+    yield "end-inside-root", raw(body[:-8] + be32(END), strings)
     # A second root after the first; a NOP after the root's end.
     yield "two-roots", raw(body[:-4] + blocks(Tree("", [("compatible", COMPATIBLE[board])]))[0],
                            strings)
