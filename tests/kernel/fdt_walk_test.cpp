@@ -16,6 +16,7 @@ extern "C" {
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +178,10 @@ main(int argc, char **argv)
 		std::printf("FAIL  no trees under the directories given\n");
 		return 1;
 	}
+	// The small first: a walk that is slow on a large tree fails on a
+	// small one of its shape before it gets there.
+	std::stable_sort(seeds.begin(), seeds.end(),
+	                 [](auto &a, auto &b) { return a.size() < b.size(); });
 
 	Placed at(max_tree);
 	long walks = 0, found = 0, counts[5] = {0};

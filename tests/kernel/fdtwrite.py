@@ -230,11 +230,13 @@ def cases(board):
 
     # 200,000 empty properties of /chosen, all named by one 2 MiB string
     # (which starts with "bootargs"), then bootargs: a walk that measures
-    # every name before comparing it reads 400 GB.
-    long_name = "bootargs" + "x" * (2 << 20)
-    slow = good(board, chosen_props=[(long_name, b"")] * 200000 + [
-        ("bootargs", b"root=/dev/vda1 libkern.slow\0")])
-    yield "slow-names", serialise(slow)
+    # every name before comparing it reads 400 GB.  And the same shape in
+    # under 8 KiB, where that walk's reads outnumber the bytes a hundred
+    # times over: small enough for every fuzz run and mutation.
+    for case, count, length in ("slow-names", 200000, 2 << 20), ("slow-names-small", 400, 2048):
+        slow = good(board, chosen_props=[("bootargs" + "x" * length, b"")] * count + [
+            ("bootargs", b"root=/dev/vda1 libkern.slow\0")])
+        yield case, serialise(slow)
 
 
 def replace(b, old, new):
