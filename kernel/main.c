@@ -204,10 +204,11 @@ kmain(const void *fdt)
 	int passed = 0, failed, tree_failed;
 	uint32_t pvr = mfpvr();
 
-	/* A core the kernel does not know leaves the board to the tree;
-	 * without a board there is no console to say so on. */
+	/* A core the kernel does not know leaves the board to the tree. */
 	core = core_find(pvr);
-	if ((board = core != NULL ? core->board : board_named(fdt)) == NULL)
+	board = core != NULL ? core->board : board_named(fdt);
+	/* Without a board there is no console to say so on. */
+	if (board == NULL)
 		for (;;)
 			;
 	board->early();
