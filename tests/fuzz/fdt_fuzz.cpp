@@ -205,8 +205,8 @@ oracle(const unsigned char *tree, size_t n, int open, const fdt_problem &why,
        const unsigned char *val, uint32_t vlen)
 {
 #if LIBKERN_FDT_ORACLE
-	// libfdt 1.6.1's fdt_check_full() reads through a null pointer on
-	// some trees of version 15 and older, which the walk refuses.
+	// libfdt 1.6.1's fdt_check_full() crashes on some trees of version
+	// 15 and older (fdtwrite.py's version-15), which the walk refuses.
 	if (n < 40 || n > oracle_max || fdt_totalsize(tree) > n ||
 	    fdt_version(tree) < 16)
 		return;
