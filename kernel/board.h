@@ -44,6 +44,9 @@ extern const struct core *core;
 extern const struct board *board;
 /* Its entry, or null for a core this kernel does not know. */
 const struct core *core_find(uint32_t pvr);
+/* The board whose compatible the root of the tree at fdt names, or null;
+ * for a core the kernel does not know. */
+const struct board *board_named(const void *fdt);
 
 static inline uint32_t
 mfpvr(void)

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 usage="usage: boot.sh [-f | -H] [-E] [-e REGEX]... [-l LINE]... [-c CPU] [-m MEM]
-               [-T TREE] [-p] [-q QEMU-ARG]... [-t SECONDS] BOARD IMAGE [APPEND]
+               [-T TREE] [-p] [-q QEMU-ARG]... [-Q QEMU] [-t SECONDS]
+               BOARD IMAGE [APPEND]
 
 BOARD names a line of kernel/boards.txt (bamboo, ppce500, ...); APPEND,
 the boot command line, is passed as it stands (with -E, its backslash
@@ -16,16 +17,18 @@ must match a line of the output (grep -E); the -l LINEs must be lines of
 the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
 the file TREE over the device tree QEMU made, where the kernel finds it;
--p leaves out the PCI panic device, -q adds an argument to QEMU's own.  A
-run that hangs is cut after SECONDS (default 60) and fails; with -H it
-passes only so, to show that the limit works.  An interrupt (CTRL-C) stops
-QEMU and ends the run at once, with status 130."
+-p leaves out the PCI panic device, -q adds an argument to QEMU's own, -Q
+names the QEMU program (qemu-system-ppc; qemu-system-ppc64 has more
+cores).  A run that hangs is cut after SECONDS (default 60) and fails;
+with -H it passes only so, to show that the limit works.  An interrupt
+(CTRL-C) stops QEMU and ends the run at once, with status 130."
 
 set -euo pipefail
 expect_fail=0 expect_hang=0 escapes=0 timeout=60 panic_device=1 mem=128M
+program="qemu-system-ppc"
 regexes=() lines=() qemu=()
 case ${1-} in --help) echo "$usage"; exit 0 ;; esac
-while getopts fHEe:l:c:m:T:pq:t:h opt; do
+while getopts fHEe:l:c:m:T:pq:Q:t:h opt; do
 	case $opt in
 	f) expect_fail=1 ;;
 	H) expect_hang=1 ;;
@@ -37,6 +40,7 @@ while getopts fHEe:l:c:m:T:pq:t:h opt; do
 	T) tree=$OPTARG ;;
 	p) panic_device=0 ;;
 	q) qemu+=("$OPTARG") ;;
+	Q) program=$OPTARG ;;
 	t) timeout=$OPTARG ;;
 	h) echo "$usage"; exit 0 ;;
 	*) echo "$usage" >&2; exit 2 ;;
@@ -81,7 +85,7 @@ trap 'rm -f "$out"' EXIT
 # passes it to QEMU) and ends once QEMU has.  It waits in the background
 # for the trap to run while QEMU does.
 stopped=
-timeout "$timeout" qemu-system-ppc -M "$board" -m "$mem" -display none \
+timeout "$timeout" "$program" -M "$board" -m "$mem" -display none \
 	-nodefaults -serial stdio -monitor none -no-reboot \
 	-action panic=exit-failure "${qemu[@]}" \
 	-kernel "$image" </dev/null >"$out" 2>&1 &

@@ -5,6 +5,22 @@
 
 #include <libkern.h>
 
+uint32_t
+cmdline_take(const unsigned char *v, uint32_t len, char *buf, size_t size,
+             int *cut)
+{
+	uint32_t end = 0;
+
+	while (end < len && v[end] != 0)
+		end++;
+	size_t n = end < size - 1 ? end : size - 1;
+	for (size_t i = 0; i < n; i++)
+		buf[i] = (char)v[i];
+	buf[n] = '\0';
+	*cut = n < end && v[n] != ' ';
+	return end;
+}
+
 void
 cmdline_words(char *line, int cut, word_fn f, void *arg)
 {

@@ -5,6 +5,7 @@
 #define CMDLINE_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 struct word {
 	int index;
@@ -12,6 +13,14 @@ struct word {
 	size_t len;
 	int cut; /* the command line was cut inside this word */
 };
+
+/* Copy what is split of the command line of len bytes at v to buf: the
+ * bytes before its first 0 byte (a C string ends there), at most size - 1
+ * of them, then a 0.  Returns that 0 byte's offset, or len; *cut: the
+ * limit fell inside a word, which a blank or a 0 byte right at it does
+ * not. */
+uint32_t cmdline_take(const unsigned char *v, uint32_t len, char *buf,
+                      size_t size, int *cut);
 
 typedef void (*word_fn)(const struct word *w, void *arg);
 

@@ -3,11 +3,20 @@
 
 /*
  * The tree comes from outside (a bootloader, or whoever wrote the file
- * QEMU was given), so nothing in it is trusted: the header is checked
- * before any offset it gives is used, every read of the tree goes through
- * span(), which keeps it inside one block, and all sums are made so that
- * they cannot wrap on 32 bits.  Plain C with no kernel dependency, so that
- * the same file is fuzzed on the host.
+ * QEMU was given), so nothing in it is trusted.  fdt_open() checks all of
+ * it once, before any of it is used, as libfdt's fdt_check_full() does:
+ * the header; the memory reservation block, whose entries must lie inside
+ * the tree up to the terminating one (of size 0); and every tag of the
+ * structure block, which must hold one root node without a name, each
+ * node closed inside its parent, and FDT_END after the root (NOPs
+ * anywhere inside it), each tag whole inside the block, every property's
+ * name a string that ends inside the strings block.  Every read of the
+ * tree goes through span(), which keeps it inside one block, and all sums
+ * are made so that they cannot wrap on 32 bits.  The time is linear in the
+ * tree's size: a name is compared as it is read, never measured first,
+ * and whether a property's name ends inside the strings block is known
+ * from where the block's last 0 byte lies.  Plain C with no kernel
+ * dependency, so that the same file is fuzzed on the host.
  */
 
 #include "fdtwalk.h"
@@ -24,12 +33,28 @@
 #define FDT_V16_HEADER 36u
 #define FDT_V17_HEADER 40u
 #define FDT_MAX_SIZE   0x7fffffffu
+/* A reservation: an address and a size, 64 bits each. */
+#define FDT_RSV_ENTRY 16u
+
+/* The header's fields, at h, as libfdt names them. */
+#define fdt_magic(h)             be32((h) + 0)
+#define fdt_totalsize(h)         be32((h) + 4)
+#define fdt_off_dt_struct(h)     be32((h) + 8)
+#define fdt_off_dt_strings(h)    be32((h) + 12)
+#define fdt_off_mem_rsvmap(h)    be32((h) + 16)
+#define fdt_version(h)           be32((h) + 20)
+#define fdt_last_comp_version(h) be32((h) + 24)
+#define fdt_size_dt_strings(h)   be32((h) + 32)
+#define fdt_size_dt_struct(h)    be32((h) + 36)
+
+uint64_t fdt_spans;
 
 /* The n bytes at off within the size bytes at b, or null if any lies
  * outside them. */
 static const unsigned char *
 span(const unsigned char *b, uint32_t size, uint32_t off, uint32_t n)
 {
+	fdt_spans++;
 	if (off > size || n > size - off)
 		return NULL;
 	return b + off;
@@ -57,6 +82,24 @@ string_at(const unsigned char *b, uint32_t size, uint32_t off, uint32_t *len)
 	return 0;
 }
 
+/* Whether the string at off in the block is want, or with unit also
+ * want@unit: compared as it is read, so that no more of it is read than
+ * want's length and one byte. */
+static int
+string_is(const unsigned char *b, uint32_t size, uint32_t off, const char *want,
+          int unit)
+{
+	const unsigned char *p;
+
+	for (uint32_t i = 0; (p = span(b, size, off, i + 1)) != NULL; i++) {
+		if (want[i] == '\0')
+			return p[i] == 0 || (unit && p[i] == '@');
+		if (p[i] != (unsigned char)want[i])
+			return 0;
+	}
+	return 0;
+}
+
 static int
 problem(struct fdt_problem *why, int status, const char *what, uint32_t offset,
         uint32_t value)
@@ -75,88 +118,13 @@ block_inside(uint32_t header, uint32_t total, uint32_t off, uint32_t size)
 	return off >= header && off <= total && size <= total - off;
 }
 
-int
-fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
-{
-	const unsigned char *h = addr;
-	uint32_t have = avail > 0xffffffffu ? 0xffffffffu : (uint32_t)avail;
-	const unsigned char *p;
-
-	if (h == NULL)
-		return problem(why, FDT_NO_TREE, "null address", 0, 0);
-	if ((p = span(h, have, 0, 8)) == NULL)
-		return problem(why, FDT_NO_TREE, "no readable memory there", 0,
-		               have);
-	if (be32(p) != FDT_MAGIC)
-		return problem(why, FDT_NO_TREE,
-		               "not the device-tree magic number", 0, be32(p));
-
-	uint32_t total = be32(p + 4);
-	if (total > have)
-		return problem(why, FDT_MALFORMED,
-		               "totalsize runs past readable memory", 4, total);
-	if (total < FDT_V16_HEADER)
-		return problem(why, FDT_MALFORMED,
-		               "totalsize is smaller than the header", 4,
-		               total);
-	if (total > FDT_MAX_SIZE)
-		return problem(why, FDT_MALFORMED, "totalsize is too large", 4,
-		               total);
-
-	/* From here on the header lies inside the tree. */
-	p = span(h, total, 0, FDT_V16_HEADER);
-	uint32_t version = be32(p + 20), last_comp = be32(p + 24);
-	if (version < 16)
-		return problem(why, FDT_MALFORMED,
-		               "version older than 16, unsupported", 20,
-		               version);
-	if (last_comp > 17)
-		return problem(why, FDT_MALFORMED,
-		               "last_comp_version later than 17, unsupported",
-		               24, last_comp);
-	if (last_comp > version)
-		return problem(why, FDT_MALFORMED,
-		               "last_comp_version later than version", 24,
-		               last_comp);
-	uint32_t header = version >= 17 ? FDT_V17_HEADER : FDT_V16_HEADER;
-	if (total < header)
-		return problem(why, FDT_MALFORMED,
-		               "totalsize is smaller than the header", 4,
-		               total);
-	p = span(h, total, 0, header);
-
-	uint32_t rsv = be32(p + 16);
-	if (!block_inside(header, total, rsv, 0))
-		return problem(why, FDT_MALFORMED,
-		               "memory reservation block outside the tree", 16,
-		               rsv);
-	t->base = h;
-	t->size = total;
-	t->struct_off = be32(p + 8);
-	t->struct_size = version >= 17            ? be32(p + 36)
-	                 : t->struct_off <= total ? total - t->struct_off
-	                                          : 0;
-	if (!block_inside(header, total, t->struct_off, t->struct_size))
-		return problem(why, FDT_MALFORMED,
-		               "structure block outside the tree", 8,
-		               t->struct_off);
-	t->strings_off = be32(p + 12);
-	t->strings_size = be32(p + 32);
-	if (!block_inside(header, total, t->strings_off, t->strings_size))
-		return problem(why, FDT_MALFORMED,
-		               "strings block outside the tree", 12,
-		               t->strings_off);
-	return FDT_FOUND;
-}
-
 /* One tag of the structure block. */
 struct tag {
 	uint32_t kind;
-	uint32_t at;               /* its offset in the structure block */
-	const unsigned char *name; /* a node's, terminated */
-	uint32_t nameoff;          /* a property's, in the strings block */
-	const unsigned char *val;  /* a property's */
-	uint32_t len;
+	uint32_t at;              /* its offset in the structure block */
+	uint32_t len;             /* a node's name's, or a property's value's */
+	uint32_t nameoff;         /* a property's, in the strings block */
+	const unsigned char *val; /* a property's */
 };
 
 /* Read the tag at *off and move *off past it, to the next 4-byte
@@ -167,7 +135,7 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
          struct fdt_problem *why)
 {
 	const unsigned char *b = t->base + t->struct_off;
-	uint32_t size = t->struct_size, at = *off, end, n;
+	uint32_t size = t->struct_size, at = *off, end;
 	const unsigned char *p;
 
 	tag->at = at;
@@ -178,13 +146,12 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
 	tag->kind = be32(p);
 	switch (tag->kind) {
 	case FDT_BEGIN_NODE:
-		if (!string_at(b, size, at + 4, &n))
+		if (!string_at(b, size, at + 4, &tag->len))
 			return problem(why, FDT_MALFORMED,
 			               "a node name runs past the structure "
 			               "block",
 			               t->struct_off + at, 0);
-		tag->name = b + at + 4;
-		end = at + 4 + n + 1;
+		end = at + 4 + tag->len + 1;
 		break;
 	case FDT_PROP:
 		if ((p = span(b, size, at + 4, 8)) == NULL)
@@ -215,37 +182,183 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
 	return FDT_FOUND;
 }
 
-/* Whether the node name a is want, or want@unit. */
+/* The reservation block: entries inside the tree up to the first of size
+ * 0, which ends it whatever its address (as libfdt reads it). */
 static int
-node_is(const unsigned char *a, const char *want)
+check_reservations(const struct fdt *t, uint32_t rsv, struct fdt_problem *why)
 {
-	size_t i = 0;
+	const unsigned char *p;
 
-	for (; want[i] != '\0'; i++)
-		if (a[i] != (unsigned char)want[i])
-			return 0;
-	return a[i] == 0 || a[i] == '@';
+	/* off <= totalsize < 2^31 while the entries fit: no wrap. */
+	for (uint32_t off = rsv;
+	     (p = span(t->base, t->size, off, FDT_RSV_ENTRY)) != NULL;
+	     off += FDT_RSV_ENTRY)
+		if ((be32(p + 8) | be32(p + 12)) == 0)
+			return FDT_FOUND;
+	return problem(why, FDT_MALFORMED,
+	               "the memory reservation block has no terminating entry",
+	               rsv, 0);
 }
 
+/* Every tag of the structure block, in one pass. */
 static int
-bytes_are(const unsigned char *a, uint32_t n, const char *want)
+check_structure(const struct fdt *t, struct fdt_problem *why)
 {
-	uint32_t i = 0;
+	const unsigned char *s = t->base + t->struct_off;
+	const unsigned char *strings = t->base + t->strings_off;
+	const unsigned char *p;
+	uint32_t off = 0, depth = 0, ends = t->strings_size;
+	struct tag tag;
+	int st;
 
-	for (; i < n && want[i] != '\0'; i++)
-		if (a[i] != (unsigned char)want[i])
-			return 0;
-	return i == n && want[i] == '\0';
+	/* A name at an offset below ends is followed by a 0 byte inside the
+	 * strings block: the block's last. */
+	while (ends > 0 &&
+	       (p = span(strings, t->strings_size, ends - 1, 1)) != NULL &&
+	       *p != 0)
+		ends--;
+
+	for (;;) {
+		if (span(s, t->struct_size, off, 4) == NULL)
+			return problem(why, FDT_MALFORMED,
+			               depth > 0 ? "the structure block ends "
+			                           "inside a node"
+			                         : "the structure block ends "
+			                           "before FDT_END",
+			               t->struct_off + off, 0);
+		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
+			return st;
+		if (tag.at == 0 && tag.kind != FDT_BEGIN_NODE)
+			return problem(why, FDT_MALFORMED,
+			               "the structure block does not start "
+			               "with a node",
+			               t->struct_off, tag.kind);
+		if (depth == 0 && tag.at != 0 && tag.kind != FDT_END)
+			return problem(why, FDT_MALFORMED,
+			               "a tag after the root node's end",
+			               t->struct_off + tag.at, tag.kind);
+		switch (tag.kind) {
+		case FDT_BEGIN_NODE:
+			if (depth++ == 0 && tag.len != 0)
+				return problem(why, FDT_MALFORMED,
+				               "the root node has a name",
+				               t->struct_off, tag.len);
+			break;
+		case FDT_END_NODE:
+			depth--;
+			break;
+		case FDT_PROP:
+			if (tag.nameoff >= t->strings_size)
+				return problem(why, FDT_MALFORMED,
+				               "a property name outside the "
+				               "strings block",
+				               t->struct_off + tag.at,
+				               tag.nameoff);
+			if (tag.nameoff >= ends)
+				return problem(why, FDT_MALFORMED,
+				               "a property name runs past the "
+				               "strings block",
+				               t->struct_off + tag.at,
+				               tag.nameoff);
+			break;
+		case FDT_END:
+			if (depth > 0)
+				return problem(why, FDT_MALFORMED,
+				               "the structure ends inside a "
+				               "node",
+				               t->struct_off + tag.at, 0);
+			return FDT_FOUND;
+		default: /* NOPs */
+			break;
+		}
+	}
 }
 
-/* Search the properties that follow the node tag before *off. */
+int
+fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
+{
+	const unsigned char *h = addr;
+	uint32_t have = avail > 0xffffffffu ? 0xffffffffu : (uint32_t)avail;
+	const unsigned char *p;
+	int st;
+
+	if (h == NULL)
+		return problem(why, FDT_NO_TREE, "null address", 0, 0);
+	if ((p = span(h, have, 0, 8)) == NULL)
+		return problem(why, FDT_NO_TREE, "no readable memory there", 0,
+		               have);
+	if (fdt_magic(p) != FDT_MAGIC)
+		return problem(why, FDT_NO_TREE,
+		               "not the device-tree magic number", 0,
+		               fdt_magic(p));
+
+	uint32_t total = fdt_totalsize(p);
+	if (total > have)
+		return problem(why, FDT_MALFORMED,
+		               "totalsize runs past readable memory", 4, total);
+	if (total < FDT_V16_HEADER)
+		return problem(why, FDT_MALFORMED,
+		               "totalsize is smaller than the header", 4,
+		               total);
+	if (total > FDT_MAX_SIZE)
+		return problem(why, FDT_MALFORMED, "totalsize is too large", 4,
+		               total);
+
+	/* From here on the header lies inside the tree. */
+	p = span(h, total, 0, FDT_V16_HEADER);
+	uint32_t version = fdt_version(p), last_comp = fdt_last_comp_version(p);
+	if (version < 16)
+		return problem(why, FDT_MALFORMED,
+		               "version older than 16, unsupported", 20,
+		               version);
+	if (last_comp > 17)
+		return problem(why, FDT_MALFORMED,
+		               "last_comp_version later than 17, unsupported",
+		               24, last_comp);
+	if (last_comp > version)
+		return problem(why, FDT_MALFORMED,
+		               "last_comp_version later than version", 24,
+		               last_comp);
+	uint32_t header = version >= 17 ? FDT_V17_HEADER : FDT_V16_HEADER;
+	if (total < header)
+		return problem(why, FDT_MALFORMED,
+		               "totalsize is smaller than the header", 4,
+		               total);
+	p = span(h, total, 0, header);
+
+	uint32_t rsv = fdt_off_mem_rsvmap(p);
+	if (!block_inside(header, total, rsv, 0))
+		return problem(why, FDT_MALFORMED,
+		               "memory reservation block outside the tree", 16,
+		               rsv);
+	t->base = h;
+	t->size = total;
+	t->struct_off = fdt_off_dt_struct(p);
+	t->struct_size = version >= 17            ? fdt_size_dt_struct(p)
+	                 : t->struct_off <= total ? total - t->struct_off
+	                                          : 0;
+	if (!block_inside(header, total, t->struct_off, t->struct_size))
+		return problem(why, FDT_MALFORMED,
+		               "structure block outside the tree", 8,
+		               t->struct_off);
+	t->strings_off = fdt_off_dt_strings(p);
+	t->strings_size = fdt_size_dt_strings(p);
+	if (!block_inside(header, total, t->strings_off, t->strings_size))
+		return problem(why, FDT_MALFORMED,
+		               "strings block outside the tree", 12,
+		               t->strings_off);
+	if ((st = check_reservations(t, rsv, why)) != FDT_FOUND)
+		return st;
+	return check_structure(t, why);
+}
+
+/* Search the properties that follow the node tag before off. */
 static int
 find_prop(const struct fdt *t, uint32_t off, const char *prop,
           const unsigned char **val, uint32_t *len, struct fdt_problem *why)
 {
 	const unsigned char *strings = t->base + t->strings_off;
 	struct tag tag;
-	uint32_t n;
 	int st;
 
 	for (;;) {
@@ -253,14 +366,8 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
 			return st;
 		switch (tag.kind) {
 		case FDT_PROP:
-			if (!string_at(strings, t->strings_size, tag.nameoff,
-			               &n))
-				return problem(why, FDT_MALFORMED,
-				               "a property name outside the "
-				               "strings block",
-				               t->struct_off + tag.at,
-				               tag.nameoff);
-			if (bytes_are(strings + tag.nameoff, n, prop)) {
+			if (string_is(strings, t->strings_size, tag.nameoff,
+			              prop, 0)) {
 				*val = tag.val;
 				*len = tag.len;
 				return FDT_FOUND;
@@ -268,10 +375,6 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
 			break;
 		case FDT_NOP:
 			break;
-		case FDT_END:
-			return problem(why, FDT_MALFORMED,
-			               "the structure ends inside a node",
-			               t->struct_off + tag.at, 0);
 		default: /* the node's children, or its end */
 			return FDT_NO_PROP;
 		}
@@ -286,12 +389,10 @@ fdt_prop(const struct fdt *t, const char *node, const char *prop,
 	uint32_t off = 0;
 	int depth = 1, st;
 
+	/* fdt_open() has checked the structure: the root comes first, and
+	 * every node ends before FDT_END. */
 	if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
 		return st;
-	if (tag.kind != FDT_BEGIN_NODE)
-		return problem(why, FDT_MALFORMED,
-		               "the structure block does not start with a node",
-		               t->struct_off, tag.kind);
 	if (node[0] == '\0')
 		return find_prop(t, off, prop, val, len, why);
 
@@ -300,17 +401,15 @@ fdt_prop(const struct fdt *t, const char *node, const char *prop,
 			return st;
 		switch (tag.kind) {
 		case FDT_BEGIN_NODE:
-			if (++depth == 2 && node_is(tag.name, node))
+			if (++depth == 2 &&
+			    string_is(t->base + t->struct_off, t->struct_size,
+			              tag.at + 4, node, 1))
 				return find_prop(t, off, prop, val, len, why);
 			break;
 		case FDT_END_NODE:
 			if (--depth == 0)
 				return FDT_NO_NODE;
 			break;
-		case FDT_END:
-			return problem(why, FDT_MALFORMED,
-			               "the structure ends inside a node",
-			               t->struct_off + tag.at, 0);
 		default: /* properties and NOPs */
 			break;
 		}
@@ -318,24 +417,42 @@ fdt_prop(const struct fdt *t, const char *node, const char *prop,
 }
 
 int
-fdt_bootargs(const struct fdt *t, char *buf, size_t size, uint32_t *len,
+fdt_compatible(const struct fdt *t, const unsigned char **val, uint32_t *len,
+               struct fdt_problem *why)
+{
+	int st = fdt_prop(t, "", "compatible", val, len, why);
+
+	if (st == FDT_FOUND && *len > 0 && (*val)[*len - 1] != 0)
+		return problem(why, FDT_MALFORMED,
+		               "the root's compatible does not end with a 0 "
+		               "byte",
+		               (uint32_t)(*val - t->base), *len);
+	return st;
+}
+
+int
+fdt_has_string(const unsigned char *list, uint32_t len, const char *want)
+{
+	for (uint32_t i = 0; i < len; i++) {
+		uint32_t k = 0;
+		while (i + k < len && want[k] != '\0' &&
+		       list[i + k] == (unsigned char)want[k])
+			k++;
+		if (want[k] == '\0' && i + k < len && list[i + k] == 0)
+			return 1;
+		while (i < len && list[i] != 0)
+			i++;
+	}
+	return 0;
+}
+
+int
+fdt_bootargs(const struct fdt *t, const unsigned char **line, uint32_t *len,
              struct fdt_problem *why)
 {
-	const unsigned char *val;
-	uint32_t n;
-	int st;
+	int st = fdt_prop(t, "chosen", "bootargs", line, len, why);
 
-	if ((st = fdt_prop(t, "chosen", "bootargs", &val, &n, why)) !=
-	    FDT_FOUND)
-		return st;
-	if (n > 0 && val[n - 1] == 0)
-		n--;
-	*len = n;
-	if (size == 0)
-		return FDT_FOUND;
-	size_t k = n < size - 1 ? n : size - 1;
-	for (size_t i = 0; i < k; i++)
-		buf[i] = (char)val[i];
-	buf[k] = '\0';
-	return FDT_FOUND;
+	if (st == FDT_FOUND && *len > 0 && (*line)[*len - 1] == 0)
+		(*len)--;
+	return st;
 }

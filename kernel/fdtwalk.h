@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* A tree whose header has been checked: both blocks lie inside it. */
+/* A tree that fdt_open() has checked, all of it. */
 struct fdt {
 	const unsigned char *base;
 	uint32_t size; /* totalsize */
@@ -31,21 +31,35 @@ enum fdt_status {
 	FDT_NO_PROP,   /* the node, without the property */
 };
 
-/* Check the header of the tree at addr, of which avail bytes may be read;
- * the tree may claim no more than that. */
+/* Check the tree at addr, of which avail bytes may be read (the tree may
+ * claim no more than that), all of it, as fdt.c says. */
 int fdt_open(struct fdt *t, const void *addr, size_t avail,
              struct fdt_problem *why);
 
 /* The value of property prop of the root (node "") or of the root's first
  * child named node (or node@unit).  The value lies inside the structure
- * block; nothing after it has been looked at. */
+ * block. */
 int fdt_prop(const struct fdt *t, const char *node, const char *prop,
              const unsigned char **val, uint32_t *len, struct fdt_problem *why);
 
-/* /chosen/bootargs.  The command line is the value without its
- * terminating 0 (a value without one keeps every byte); *len gets its
- * length, and at most size - 1 of its bytes go to buf, then a 0. */
-int fdt_bootargs(const struct fdt *t, char *buf, size_t size, uint32_t *len,
+/* The root's compatible, a list of strings each ending in 0: a value that
+ * does not end in 0 is malformed. */
+int fdt_compatible(const struct fdt *t, const unsigned char **val,
+                   uint32_t *len, struct fdt_problem *why);
+
+/* Whether the strings of list (each ending in 0) include want. */
+int fdt_has_string(const unsigned char *list, uint32_t len, const char *want);
+
+/* /chosen/bootargs: the command line, which is the value without its
+ * terminating 0 (a value without one keeps every byte). */
+int fdt_bootargs(const struct fdt *t, const unsigned char **line, uint32_t *len,
                  struct fdt_problem *why);
+
+/* How many times the walk has read the tree, at most 8 bytes each (it
+ * does not read the values it hands out): its work.  No call reads a tree
+ * of size bytes more than FDT_SPANS_MAX(size) times, so the time is
+ * linear in the tree's size; the tests hold it to that. */
+extern uint64_t fdt_spans;
+#define FDT_SPANS_MAX(size) (3 * (uint64_t)(size) + 64)
 
 #endif

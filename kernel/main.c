@@ -10,23 +10,28 @@
 
 /* Longer command lines are cut to this, visibly. */
 #define CMDLINE_MAX 255
+/* The 0 bytes after the first that are named by their offsets. */
+#define NULS_NAMED 8
+/* The bytes of the root's compatible shown when it names another board. */
+#define COMPAT_SHOWN 255
 
-/* One byte more than is kept, to tell whether the cut falls in a word. */
-static char cmdline[CMDLINE_MAX + 2];
+static char cmdline[CMDLINE_MAX + 1];
 
 /* Words that exercise the kernel's own paths, for its tests. */
 static int want_fault, want_fail, want_hang, want_misuse;
 
 static void
-banner(void)
+banner(uint32_t pvr)
 {
-	uint32_t pvr = mfpvr();
-
 	kprintf("libkern bare-metal kernel on %s, core %s", board->name,
-	        core->name);
-	if (core->mask != 0xffffffffu)
+	        core != NULL ? core->name : "unknown");
+	if (core != NULL && core->mask != 0xffffffffu)
 		kprintf(" rev %u.%u", pvr >> 4 & 0xf, pvr & 0xf);
 	kprintf(" (PVR 0x%x), no OS beneath\n", pvr);
+	if (core == NULL)
+		kprintf("core: PVR 0x%x is not a core this kernel knows; the "
+		        "device tree names the board %s\n",
+		        pvr, board->name);
 }
 
 static void
@@ -57,50 +62,54 @@ show_word(const struct word *w, void *arg)
 	}
 }
 
+/* Every 0 byte of the command line, wherever it lies: the first, at end,
+ * ends it; the others are counted, and the first few named. */
+static void
+show_nuls(const unsigned char *v, uint32_t end, uint32_t len)
+{
+	uint32_t more = 0, named = 0, last = 0;
+
+	kprintf("bootargs: a 0 byte at offset %u ends the command line; the "
+	        "%u bytes after it are not split\n",
+	        end, len - end - 1);
+	for (uint32_t i = end + 1; i < len; i++)
+		if (v[i] == 0) {
+			more++;
+			last = i;
+		}
+	if (more == 0)
+		return;
+	kprintf("bootargs: %u more 0 byte%s after it, at offset%s", more,
+	        more == 1 ? "" : "s", more == 1 ? "" : "s");
+	for (uint32_t i = end + 1; named < more && named < NULS_NAMED; i++)
+		if (v[i] == 0)
+			kprintf("%s %u", named++ == 0 ? "" : ",", i);
+	if (named < more)
+		kprintf(" and %u more up to offset %u", more - named, last);
+	kprintf("\n");
+}
+
 /* Words on blanks, then each word's name=value on "=", as a kernel does. */
 static void
-split_cmdline(uint32_t len)
+split_cmdline(const unsigned char *v, uint32_t len)
 {
-	uint32_t n = len > CMDLINE_MAX ? CMDLINE_MAX : len;
-	int cut = 0;
+	uint32_t shown = len > CMDLINE_MAX ? CMDLINE_MAX : len;
+	int cut;
 
 	if (len == 0) {
 		kprintf("bootargs: empty\n");
 		return;
 	}
-	if (n < len) {
-		cut = cmdline[n] != ' ';
-		cmdline[n] = '\0';
-	}
+	uint32_t end = cmdline_take(v, len, cmdline, sizeof cmdline, &cut);
 	kprintf("bootargs: %u byte%s", len, len == 1 ? "" : "s");
-	if (n < len)
-		kprintf(", cut to the first %u", n);
+	if (shown < len)
+		kprintf(", cut to the first %u", shown);
 	kprintf("\n  ");
-	kquote(cmdline, n);
+	kquote((const char *)v, shown);
 	kprintf("\n");
-	uint32_t nul = kstrlen(cmdline);
-	if (nul < n) {
-		kprintf("bootargs: a 0 byte at offset %u ends the command "
-		        "line; the %u bytes after it are not split\n",
-		        nul, len - nul - 1);
-		cut = 0;
-	}
+	if (end < len)
+		show_nuls(v, end, len);
 	cmdline_words(cmdline, cut, show_word, NULL);
-}
-
-/* Whether a property's strings (each with its 0) include want. */
-static int
-has_string(const unsigned char *v, uint32_t n, const char *want)
-{
-	for (uint32_t i = 0; i < n;) {
-		uint32_t k = i;
-		while (k < n && v[k] != 0)
-			k++;
-		if (k < n && kstreq((const char *)v + i, want))
-			return 1;
-		i = k + 1;
-	}
-	return 0;
 }
 
 /*
@@ -114,7 +123,7 @@ read_tree(const void *fdt)
 	uintptr_t at = (uintptr_t)fdt;
 	struct fdt t;
 	struct fdt_problem why;
-	const unsigned char *compat;
+	const unsigned char *compat, *line;
 	uint32_t len = 0, n;
 	int st;
 
@@ -131,13 +140,17 @@ read_tree(const void *fdt)
 		return 1;
 	}
 	if (st == FDT_FOUND) {
-		st = fdt_prop(&t, "", "compatible", &compat, &n, &why);
+		st = fdt_compatible(&t, &compat, &n, &why);
 		if (st == FDT_FOUND &&
-		    !has_string(compat, n, board->compatible)) {
+		    !fdt_has_string(compat, n, board->compatible)) {
 			kprintf("device tree at 0x%x: the root is compatible "
 			        "with ",
 			        (unsigned)at);
-			kquote((const char *)compat, n);
+			kquote((const char *)compat,
+			       n < COMPAT_SHOWN ? n : COMPAT_SHOWN);
+			if (n > COMPAT_SHOWN)
+				kprintf(" (the first %u of %u bytes)",
+				        COMPAT_SHOWN, n);
 			kprintf(", not with %s, the board of core %s\n",
 			        board->compatible, core->name);
 			return 1;
@@ -150,10 +163,10 @@ read_tree(const void *fdt)
 		}
 	}
 	if (st == FDT_FOUND)
-		st = fdt_bootargs(&t, cmdline, sizeof cmdline, &len, &why);
+		st = fdt_bootargs(&t, &line, &len, &why);
 	switch (st) {
 	case FDT_FOUND:
-		split_cmdline(len);
+		split_cmdline(line, len);
 		return 0;
 	case FDT_NO_NODE:
 		kprintf("bootargs: none: the tree has no /chosen\n");
@@ -189,14 +202,17 @@ void
 kmain(const void *fdt)
 {
 	int passed = 0, failed, tree_failed;
+	uint32_t pvr = mfpvr();
 
+	/* A core the kernel does not know leaves the board to the tree. */
+	core = core_find(pvr);
+	board = core != NULL ? core->board : board_named(fdt);
 	/* Without a board there is no console to say so on. */
-	if ((core = core_find(mfpvr())) == NULL)
+	if (board == NULL)
 		for (;;)
 			;
-	board = core->board;
 	board->early();
-	banner();
+	banner(pvr);
 	tree_failed = read_tree(fdt);
 
 	if (want_hang) {
@@ -217,6 +233,10 @@ kmain(const void *fdt)
 	}
 	if (tree_failed) {
 		kprintf("FAIL the device tree: see above\n");
+		failed++;
+	}
+	if (core == NULL) {
+		kprintf("FAIL the core: see above\n");
 		failed++;
 	}
 	kprintf("%d passed, %d failed\n", passed, failed);

@@ -1,6 +1,7 @@
 /* trap.c - what start.S's vectors call: name the interrupt, end the run */
 /* SPDX-License-Identifier: MIT */
 
+#include "board.h"
 #include "kernel.h"
 
 static const char *const vector_names[16] = {
@@ -30,6 +31,10 @@ void
 fault(unsigned vector, uint32_t srr0, uint32_t csrr0, uint32_t dear,
       uint32_t esr)
 {
+	/* Before the board is known there is no console to say it on. */
+	if (board == NULL)
+		for (;;)
+			;
 	kern_assert_hook = NULL;
 	kprintf("\nfault: vector %u (%s) at 0x%x, data address 0x%x, "
 	        "esr 0x%x, csrr0 0x%x\n",

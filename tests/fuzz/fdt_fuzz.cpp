@@ -2,27 +2,39 @@
 // SPDX-License-Identifier: MIT
 
 // The input is a tree, copied to a heap block of exactly its size, so that
-// AddressSanitizer sees any read past it.  Where libfdt can judge the tree
-// (version 16 or later, all of it in the input), the walk must agree:
-// where libfdt finds /chosen/bootargs, the walk finds the same bytes;
-// where libfdt refuses the header, or a look-up fails with anything but
-// "not found", the walk takes no command line.  The one difference allowed:
-// libfdt passes over a property whose name lies outside the strings block,
-// where the walk calls the tree malformed.  And libfdt 1.6.1 adds a
-// property's length as a signed int: one of 0xffffffff moves it back 1
-// byte and on (it even hands that property out, with length -1), where
-// the walk finds a value running past the block.  A command line found is split
-// as the kernel splits it, and every word checked.
+// AddressSanitizer sees any read past it, and every call of the walk is
+// held to FDT_SPANS_MAX reads of it.  Where libfdt can judge the tree
+// (version 16 or later, all of it in the input, at most 1 MiB: libfdt's
+// check measures each property's name, which on a large tree of long names
+// takes seconds), the walk must agree with it: fdt_open() takes the tree
+// exactly when fdt_check_full() does; where libfdt finds /chosen/bootargs
+// and the root's compatible, the walk finds the same bytes, and where a
+// look-up fails with anything but "not found", the walk takes no value.
+// The differences allowed, where libfdt 1.6.1 is more lenient:
+// - it passes a tree whose structure block starts with a NOP or holds no
+//   node at all, though its own look-ups then fail: the walk calls it
+//   malformed;
+// - in a version-16 tree it bounds a property's name by the tree's end,
+//   not by the strings block's: the walk holds every version to the block;
+// - it adds a property's length as a signed int: one of 0x80000000 or
+//   more moves it back and on (with 0xffffffff it hands that property out,
+//   length -1), where the walk finds a value running past the block.
+// A compatible that does not end in 0 is malformed to the walk, while
+// libfdt hands it out.  A command line found is split as the kernel splits
+// it, and every word checked.
 
 extern "C" {
 #include "cmdline.h"
 #include "fdtwalk.h"
 }
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #if LIBKERN_FDT_ORACLE
 #include <libfdt.h>
@@ -42,6 +54,55 @@ inside(const void *p, size_t n, const unsigned char *b, size_t size)
 {
 	auto *q = static_cast<const unsigned char *>(p);
 	return q >= b && n <= size && q - b <= static_cast<ptrdiff_t>(size - n);
+}
+
+// One call of the walk on a tree of size bytes, held to FDT_SPANS_MAX.
+template <typename Call>
+int
+counted(size_t size, Call f)
+{
+	fdt_spans = 0;
+	int st = f();
+	if (fdt_spans > FDT_SPANS_MAX(size))
+		fail("a call of the walk read the tree more than "
+		     "FDT_SPANS_MAX times");
+	return st;
+}
+
+// The strings of a list, each ending in 0; a last one without its 0 is
+// none.
+std::vector<std::string>
+strings_of(const unsigned char *list, uint32_t len)
+{
+	std::vector<std::string> s;
+	for (uint32_t i = 0; i < len;) {
+		auto *z = static_cast<const unsigned char *>(
+			std::memchr(list + i, 0, len - i));
+		if (z == nullptr)
+			break;
+		s.emplace_back(reinterpret_cast<const char *>(list) + i,
+		               z - (list + i));
+		i = static_cast<uint32_t>(z - list) + 1;
+	}
+	return s;
+}
+
+// fdt_has_string against the list's first strings, and each of them one
+// byte longer and shorter.
+void
+check_has_string(const unsigned char *list, uint32_t len)
+{
+	auto s = strings_of(list, len);
+	for (size_t i = 0; i < s.size() && i < 4; i++) {
+		for (std::string want :
+		     {s[i], s[i] + "x", s[i].substr(s[i].empty() ? 0 : 1)}) {
+			bool has =
+				std::find(s.begin(), s.end(), want) != s.end();
+			if (fdt_has_string(list, len, want.c_str()) != has)
+				fail("fdt_has_string is not whether the list "
+				     "holds the string");
+		}
+	}
 }
 
 #if LIBKERN_FDT_SPLIT
@@ -68,60 +129,125 @@ check_word(const struct word *w, void *arg)
 		fail("a name=value split that is not at the first \"=\"");
 }
 
+// What the kernel keeps of the line and splits, at its limit of 255.
 void
-split(char *buf, uint32_t len, size_t size)
+split(const unsigned char *v, uint32_t len)
 {
-	size_t kept = len < size - 1 ? len : size - 1;
-	struct line l = {buf, std::strlen(buf), 0};
-	if (l.len > kept)
-		fail("the copied command line runs past what was kept");
-	cmdline_words(buf, len > kept, check_word, &l);
+	char buf[256];
+	int cut;
+	uint32_t end = cmdline_take(v, len, buf, sizeof buf, &cut);
+	const void *nul = std::memchr(v, 0, len);
+	size_t kept = end < sizeof buf - 1 ? end : sizeof buf - 1;
+	if (end != (nul != nullptr ? static_cast<const unsigned char *>(nul) - v
+	                           : len) ||
+	    std::memcmp(buf, v, kept) != 0 || buf[kept] != '\0')
+		fail("what is kept is not the line up to its first 0 byte");
+	if (cut != (kept < end && v[kept] != ' '))
+		fail("a cut that is not the limit falling inside a word");
+	struct line l = {buf, kept, 0};
+	cmdline_words(buf, cut, check_word, &l);
 	if (l.words == 0)
 		fail("no word at all");
 }
 #endif
 
+#if LIBKERN_FDT_ORACLE
+constexpr size_t oracle_max = 1 << 20;
+
+// libfdt's value of prop at path, or null with *err.
+const void *
+libfdt_value(const unsigned char *tree, const char *path, const char *prop,
+             int *len, int *err)
+{
+	int off = fdt_path_offset(tree, path);
+	const void *v = off >= 0 ? fdt_getprop(tree, off, prop, len) : nullptr;
+	// libfdt 1.6.1 hands out a property of length 0xffffffff as found,
+	// with length -1: that is no value.
+	if (v != nullptr && *len < 0) {
+		v = nullptr;
+		*len = -FDT_ERR_BADSTRUCTURE;
+	}
+	*err = off >= 0 ? (v != nullptr ? 0 : *len) : off;
+	return v;
+}
+
+// The walk's value against libfdt's.
 void
-oracle(const unsigned char *tree, size_t n, int open, int st,
-       const unsigned char *val, uint32_t vlen, const fdt_problem &why)
+same_value(const unsigned char *tree, const char *path, const char *prop,
+           int st, const unsigned char *val, uint32_t vlen)
+{
+	int len = 0, err;
+	const void *v = libfdt_value(tree, path, prop, &len, &err);
+	if (v != nullptr) {
+		if (st != FDT_FOUND)
+			fail("the walk misses a value libfdt finds");
+		if (val != v || vlen != static_cast<uint32_t>(len))
+			fail("the walk's value is not libfdt's");
+	} else if (err != -FDT_ERR_NOTFOUND && st == FDT_FOUND) {
+		fail("the walk finds a value where libfdt reports an error");
+	} else if (err == -FDT_ERR_NOTFOUND && st == FDT_FOUND) {
+		fail("the walk finds a value libfdt does not");
+	}
+}
+
+bool
+starts_with_node(const unsigned char *tree)
+{
+	int next;
+	return fdt_next_tag(tree, 0, &next) == FDT_BEGIN_NODE;
+}
+#endif
+
+// Whether libfdt judges the tree as the walk does.
+void
+oracle(const unsigned char *tree, size_t n, int open, const fdt_problem &why,
+       int cst, const unsigned char *compat, uint32_t clen, int st,
+       const unsigned char *val, uint32_t vlen)
 {
 #if LIBKERN_FDT_ORACLE
-	if (n < 40 || fdt_totalsize(tree) > n || fdt_version(tree) < 16)
+	// libfdt 1.6.1's fdt_check_full() crashes on some trees of version
+	// 15 and older (fdtwrite.py's version-15), which the walk refuses.
+	if (n < 40 || n > oracle_max || fdt_totalsize(tree) > n ||
+	    fdt_version(tree) < 16)
 		return;
-	if (fdt_check_header(tree) != 0) {
+	if (fdt_check_full(tree, n) != 0) {
 		if (open == FDT_FOUND)
-			fail("the walk takes a tree whose header libfdt "
+			fail("the walk takes a tree libfdt's full check "
 			     "refuses");
 		return;
 	}
-	int len = 0, off = fdt_path_offset(tree, "/chosen");
-	const void *v =
-		off >= 0 ? fdt_getprop(tree, off, "bootargs", &len) : nullptr;
-	// libfdt 1.6.1 hands out a property of length 0xffffffff as found,
-	// with length -1: that is no value.
-	if (v != nullptr && len < 0) {
-		v = nullptr;
-		len = -FDT_ERR_BADSTRUCTURE;
-	}
-	int err = off >= 0 ? (v != nullptr ? 0 : len) : off;
-	if (v != nullptr) {
-		if (st == FDT_MALFORMED &&
-		    (std::strcmp(why.what, "a property name outside the "
-		                           "strings block") == 0 ||
-		     (std::strcmp(why.what, "a property's value runs past "
-		                            "the structure block") == 0 &&
-		      why.value >= 0x80000000u)))
+	if (open != FDT_FOUND) {
+		if (std::strcmp(why.what, "the structure block does not "
+		                          "start with a node") == 0 &&
+		    !starts_with_node(tree))
 			return;
-		if (st != FDT_FOUND)
-			fail("the walk misses the bootargs libfdt finds");
-		if (val != v || vlen != static_cast<uint32_t>(len))
-			fail("the walk's bootargs are not libfdt's");
-	} else if (err != -FDT_ERR_NOTFOUND && st == FDT_FOUND) {
-		fail("the walk finds bootargs where libfdt reports an error");
+		if ((std::strcmp(why.what, "a property name outside the "
+		                           "strings block") == 0 ||
+		     std::strcmp(why.what, "a property name runs past the "
+		                           "strings block") == 0) &&
+		    fdt_version(tree) == 16)
+			return;
+		if (std::strcmp(why.what, "a property's value runs past the "
+		                          "structure block") == 0 &&
+		    why.value >= 0x80000000u)
+			return;
+		fail("the walk refuses a tree libfdt's full check takes");
 	}
+	// The walk takes the tree, so libfdt's look-ups must go as its do.
+	if (cst == FDT_MALFORMED) {
+		int len = 0, err;
+		const auto *c = static_cast<const unsigned char *>(
+			libfdt_value(tree, "/", "compatible", &len, &err));
+		if (c != compat || len <= 0 || c[len - 1] == 0)
+			fail("a malformed compatible that is not one without "
+			     "its 0");
+	} else {
+		same_value(tree, "/", "compatible", cst, compat, clen);
+	}
+	same_value(tree, "/chosen", "bootargs", st, val, vlen);
 #else
-	(void)tree, (void)n, (void)open, (void)st, (void)val, (void)vlen,
-		(void)why;
+	(void)tree, (void)n, (void)open, (void)why, (void)cst, (void)compat,
+		(void)clen, (void)st, (void)val, (void)vlen;
 #endif
 }
 
@@ -137,39 +263,45 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t n)
 
 	struct fdt t;
 	fdt_problem why{};
-	const unsigned char *val = nullptr;
-	uint32_t vlen = 0, len = 0;
-	int open = fdt_open(&t, tree, n, &why), st = open;
+	const unsigned char *val = nullptr, *compat = nullptr;
+	uint32_t vlen = 0, clen = 0;
+	int open = counted(n, [&] { return fdt_open(&t, tree, n, &why); });
+	int st = open, cst = open;
 	if (open == FDT_FOUND) {
-		const unsigned char *c;
-		uint32_t clen;
-		if (fdt_prop(&t, "", "compatible", &c, &clen, &why) ==
-		            FDT_FOUND &&
-		    !inside(c, clen, tree, n))
+		fdt_problem why2{};
+		cst = counted(n, [&] {
+			return fdt_compatible(&t, &compat, &clen, &why2);
+		});
+		if ((cst == FDT_FOUND || cst == FDT_MALFORMED) &&
+		    !inside(compat, clen, tree, n))
 			fail("the root's compatible lies outside the tree");
-		st = fdt_prop(&t, "chosen", "bootargs", &val, &vlen, &why);
+		if (cst == FDT_FOUND && clen > 0 && compat[clen - 1] != 0)
+			fail("a compatible without its 0 taken as well formed");
+		if (cst == FDT_FOUND || cst == FDT_MALFORMED)
+			check_has_string(compat, clen);
+		st = counted(n, [&] {
+			return fdt_prop(&t, "chosen", "bootargs", &val, &vlen,
+			                &why2);
+		});
 		if (st == FDT_FOUND && !inside(val, vlen, tree, n))
 			fail("the bootargs lie outside the tree");
 
-		char buf[257];
-		fdt_problem why2{};
-		if (fdt_bootargs(&t, buf, sizeof buf, &len, &why2) != st)
+		const unsigned char *line;
+		uint32_t len;
+		if (counted(n, [&] {
+			    return fdt_bootargs(&t, &line, &len, &why2);
+		    }) != st)
 			fail("fdt_bootargs and fdt_prop disagree");
 		if (st == FDT_FOUND) {
-			uint32_t want = vlen > 0 && val[vlen - 1] == 0
-			                        ? vlen - 1
-			                        : vlen;
-			size_t kept =
-				want < sizeof buf - 1 ? want : sizeof buf - 1;
-			if (len != want || std::memcmp(buf, val, kept) != 0 ||
-			    buf[kept] != '\0')
+			if (line != val ||
+			    len != vlen - (vlen > 0 && val[vlen - 1] == 0))
 				fail("the command line is not the value");
 #if LIBKERN_FDT_SPLIT
-			split(buf, len, sizeof buf);
+			split(line, len);
 #endif
 		}
 	}
-	oracle(tree, n, open, st, val, vlen, why);
+	oracle(tree, n, open, why, cst, compat, clen, st, val, vlen);
 	std::free(tree);
 	return 0;
 }

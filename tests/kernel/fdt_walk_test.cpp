@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 // fdt_walk_test DIR...: walks every tree under each DIR, then many
-// mutations of each (words set to the values that wrap or end things,
-// bytes changed, the tree cut short), each placed read-only so that its
-// last byte is the last before a page that faults.  Built for the target,
-// it runs the walk where sums of 32-bit addresses wrap; a read past the
-// tree faults, and a value outside it fails the run.
+// mutations of each tree of up to 16 KiB (words set to the values that
+// wrap or end things, bytes changed, the tree cut short), each placed
+// read-only so that its last byte is the last before a page that faults.
+// Built for the target, it runs the walk where sums of 32-bit addresses
+// wrap; a read past the tree faults, and a value outside it fails the
+// run, as does a call that reads the tree more than FDT_SPANS_MAX times.
 
 extern "C" {
 #include "fdtwalk.h"
@@ -15,6 +16,7 @@ extern "C" {
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +35,10 @@ constexpr int mutations = 20000;
 // The bytes placed read-only, ending where an inaccessible page begins.
 class Placed {
 public:
-	Placed()
+	explicit Placed(size_t most)
 	{
 		page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-		pages_ = (max_tree + page_ - 1) / page_;
+		pages_ = (most + page_ - 1) / page_;
 		void *m = mmap(nullptr, (pages_ + 1) * page_,
 		               PROT_READ | PROT_WRITE,
 		               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -46,6 +48,12 @@ public:
 		if (mprotect(map_ + pages_ * page_, page_, PROT_NONE) != 0)
 			std::abort();
 	}
+	~Placed()
+	{
+		munmap(map_, (pages_ + 1) * page_);
+	}
+	Placed(const Placed &) = delete;
+	Placed &operator=(const Placed &) = delete;
 	const unsigned char *place(const std::vector<unsigned char> &b)
 	{
 		if (mprotect(map_, pages_ * page_, PROT_READ | PROT_WRITE) != 0)
@@ -77,32 +85,67 @@ inside(const unsigned char *v, uint32_t n, const unsigned char *b, size_t size)
 	return v >= b && n <= size && static_cast<size_t>(v - b) <= size - n;
 }
 
+// The most reads of the tree one call made, and for which tree size.
+uint64_t most_spans;
+size_t most_spans_size;
+
+// One call of the walk on a tree of size bytes, held to FDT_SPANS_MAX.
+template <typename Call>
+int
+counted(const char *call, const char *name, size_t size, Call f)
+{
+	fdt_spans = 0;
+	int st = f();
+	if (fdt_spans > FDT_SPANS_MAX(size)) {
+		std::printf("FAIL  %s: %s read the tree of %zu bytes %llu "
+		            "times, more than FDT_SPANS_MAX\n",
+		            name, call, size,
+		            static_cast<unsigned long long>(fdt_spans));
+		std::exit(1);
+	}
+	if (fdt_spans > most_spans) {
+		most_spans = fdt_spans;
+		most_spans_size = size;
+	}
+	return st;
+}
+
 // Walks one tree; returns what the walk made of it.
 int
 walk(Placed &at, const std::vector<unsigned char> &tree, const char *name)
 {
 	const unsigned char *b = at.place(tree);
+	size_t size = tree.size();
 	struct fdt t;
 	fdt_problem why{};
-	int st = fdt_open(&t, b, tree.size(), &why);
+	int st = counted("fdt_open", name, size,
+	                 [&] { return fdt_open(&t, b, size, &why); });
 	if (st != FDT_FOUND)
 		return st;
 	const unsigned char *v;
 	uint32_t n, len;
-	if (fdt_prop(&t, "", "compatible", &v, &n, &why) == FDT_FOUND &&
-	    !inside(v, n, b, tree.size())) {
-		std::printf("FAIL  %s: the root's compatible lies outside it\n",
+	if (counted("fdt_compatible", name, size,
+	            [&] { return fdt_compatible(&t, &v, &n, &why); }) ==
+	            FDT_FOUND &&
+	    (!inside(v, n, b, size) || (n > 0 && v[n - 1] != 0))) {
+		std::printf("FAIL  %s: the root's compatible lies outside it, "
+		            "or does not end in 0\n",
 		            name);
 		std::exit(1);
 	}
-	st = fdt_prop(&t, "chosen", "bootargs", &v, &n, &why);
-	if (st == FDT_FOUND && !inside(v, n, b, tree.size())) {
+	st = counted("fdt_prop", name, size, [&] {
+		return fdt_prop(&t, "chosen", "bootargs", &v, &n, &why);
+	});
+	if (st == FDT_FOUND && !inside(v, n, b, size)) {
 		std::printf("FAIL  %s: the bootargs lie outside it\n", name);
 		std::exit(1);
 	}
-	char buf[64];
-	if (fdt_bootargs(&t, buf, sizeof buf, &len, &why) != st ||
-	    (st == FDT_FOUND && std::strlen(buf) > len)) {
+	const unsigned char *line;
+	if (counted("fdt_bootargs", name, size,
+	            [&] { return fdt_bootargs(&t, &line, &len, &why); }) !=
+	            st ||
+	    (st == FDT_FOUND &&
+	     (line != v || len != n - (n > 0 && v[n - 1] == 0)))) {
 		std::printf("FAIL  %s: fdt_bootargs is not fdt_prop\n", name);
 		std::exit(1);
 	}
@@ -128,18 +171,28 @@ main(int argc, char **argv)
 			std::vector<unsigned char> b(
 				(std::istreambuf_iterator<char>(f)),
 				std::istreambuf_iterator<char>());
-			if (!b.empty() && b.size() <= max_tree)
+			if (!b.empty())
 				seeds.push_back(b);
 		}
 	if (seeds.empty()) {
 		std::printf("FAIL  no trees under the directories given\n");
 		return 1;
 	}
+	// The small first: a walk that is slow on a large tree fails on a
+	// small one of its shape before it gets there.
+	std::stable_sort(seeds.begin(), seeds.end(),
+	                 [](auto &a, auto &b) { return a.size() < b.size(); });
 
-	Placed at;
+	Placed at(max_tree);
 	long walks = 0, found = 0, counts[5] = {0};
 	uint32_t x = 2463534242u;
 	for (auto &seed : seeds) {
+		if (seed.size() > max_tree) {
+			Placed big(seed.size());
+			counts[walk(big, seed, "a large seed")]++;
+			walks++;
+			continue;
+		}
 		counts[walk(at, seed, "a seed")]++;
 		walks++;
 		for (int m = 0; m < mutations; m++) {
@@ -174,9 +227,10 @@ main(int argc, char **argv)
 	std::printf(
 		"ok    %ld walks of %zu trees and their mutations, none read "
 		"past a tree: %ld found the bootargs, %ld no tree, %ld "
-		"malformed, %ld no node, %ld no property\n",
+		"malformed, %ld no node, %ld no property; the most reads of "
+		"a tree by one call: %llu, of one of %zu bytes\n",
 		walks, seeds.size(), found, counts[FDT_NO_TREE],
-		counts[FDT_MALFORMED], counts[FDT_NO_NODE],
-		counts[FDT_NO_PROP]);
+		counts[FDT_MALFORMED], counts[FDT_NO_NODE], counts[FDT_NO_PROP],
+		static_cast<unsigned long long>(most_spans), most_spans_size);
 	return 0;
 }

@@ -26,10 +26,14 @@ def pad4(b):
 
 
 class Tree:
-    """A node: a name, its properties (name, value) and its children."""
+    """A node: a name, its properties (name, value, or NOP for a NOP tag
+    among them) and its children."""
 
     def __init__(self, name, props=(), children=()):
         self.name, self.props, self.children = name, list(props), list(children)
+
+
+NOP_TAG = None
 
 
 def raw(body, strings, tail=b"", **header):
@@ -66,19 +70,44 @@ def blocks(root, nameoff=None, first_offset=0):
             strings.extend(name.encode() + b"\0")
         return offsets[name]
 
-    def node(n):
-        b = be32(BEGIN_NODE) + pad4(n.name.encode() + b"\0")
-        for name, value in n.props:
-            b += be32(PROP, len(value), name_offset(name)) + pad4(value)
-        for c in n.children:
-            b += node(c)
-        return b + be32(END_NODE)
+    out = []
 
-    return node(root) + be32(END), bytes(strings)
+    def node(n):
+        out.append(be32(BEGIN_NODE) + pad4(n.name.encode() + b"\0"))
+        for p in n.props:
+            if p is NOP_TAG:
+                out.append(be32(NOP))
+                continue
+            name, value = p
+            out.append(be32(PROP, len(value), name_offset(name)) + pad4(value))
+        for c in n.children:
+            node(c)
+        out.append(be32(END_NODE))
+
+    node(root)
+    return b"".join(out) + be32(END), bytes(strings)
 
 
 def serialise(root, nameoff=None, **header):
     return raw(*blocks(root, nameoff), **header)
+
+
+HEADER = ("magic", "totalsize", "off_dt_struct", "off_dt_strings", "off_mem_rsvmap",
+          "version", "last_comp_version", "boot_cpuid_phys", "size_dt_strings",
+          "size_dt_struct")
+
+
+def header(tree, **fields):
+    """The tree with these header fields set, by name."""
+    b = bytearray(tree)
+    for name, value in fields.items():
+        at = 4 * HEADER.index(name)
+        b[at:at + 4] = be32(value)
+    return bytes(b)
+
+
+def field(tree, name):
+    return struct.unpack_from(">I", tree, 4 * HEADER.index(name))[0]
 
 
 def good(board, bootargs=b"root=/dev/vda1 libkern.tree\0", chosen="chosen",
@@ -102,6 +131,10 @@ def cases(board):
     yield "no-chosen", serialise(Tree("", [("compatible", COMPATIBLE[board])]))
     yield "no-bootargs", serialise(good(board, chosen_props=[("stdout-path", b"/serial\0")]))
     yield "other-board", serialise(good(other))
+    # Another board's, with a compatible of 100,000 strings before its own.
+    long_other = good(other)
+    long_other.props[0] = ("compatible", b"x\0" * 100000 + COMPATIBLE[other])
+    yield "other-board-long-compatible", serialise(long_other)
     yield "no-compatible", serialise(Tree("", [], [Tree("chosen", [("bootargs", b"ro\0")])]))
     yield "no-magic", bytes(64)
     yield "totalsize-below-header", serialise(t, totalsize=8)
@@ -135,6 +168,75 @@ def cases(board):
     # The structure block starts with a NOP, the root after it.
     body, strings = blocks(t)
     yield "nop-before-root", raw(be32(NOP) + body, strings)
+
+    # What a walk that reads only what it looks for never sees: each of
+    # these breaks the tree after /chosen/bootargs, or outside the
+    # structure block.
+    good_tree = serialise(t)
+    # A tag of kind 8 where FDT_END should be.
+    yield "end-tag-unknown", raw(body[:-4] + be32(8), strings)
+    # The structure block stops after the root's end.
+    yield "no-end-tag", raw(body[:-4], strings)
+    # The structure block stops right after the bootargs value: /chosen
+    # and the root are never closed.
+    bootargs = b"root=/dev/vda1 libkern.tree\0"
+    cut = body.index(bootargs) + len(pad4(bootargs))
+    yield "struct-ends-after-bootargs", raw(body[:cut], strings)
+    # The reservation block last, one entry and no terminating one after
+    # it; and one that starts at totalsize.
+    total = len(good_tree)
+    yield "rsvmap-unterminated", header(good_tree + be32(0, 0x1000000, 0, 0x10000),
+                                        totalsize=total + 16, off_mem_rsvmap=total)
+    yield "rsvmap-at-totalsize", header(good_tree, off_mem_rsvmap=total)
+    # size_dt_struct 2 bytes short, not a multiple of 4: it cuts FDT_END.
+    yield "struct-size-unaligned", serialise(t, size_dt_struct=len(body) - 2)
+    # A root node named "root".
+    named = good(board)
+    named.name = "root"
+    yield "root-named", serialise(named)
+    # FDT_END where the root's end should be.
+    yield "end-inside-root", raw(body[:-8] + be32(END), strings)
+    # A second root after the first; a NOP after the root's end.
+    yield "two-roots", raw(body[:-4] + blocks(Tree("", [("compatible", COMPATIBLE[board])]))[0],
+                           strings)
+    yield "nop-after-root", raw(body[:-4] + be32(NOP, END), strings)
+    # A property of /cpus/cpu@0 whose name runs to the end of the strings
+    # block without a 0 byte.
+    t2 = good(board)
+    t2.children[0].children[0].props.append(("evil", b"\0"))
+    body2, strings2 = blocks(t2)
+    yield "name-runs-past-strings", raw(body2, strings2[:-1])
+    # The root's compatible without its terminating 0.
+    t3 = good(board)
+    t3.props[0] = ("compatible", COMPATIBLE[board][:-1])
+    yield "compatible-unterminated", serialise(t3)
+    # Version 16: a 36-byte header, without size_dt_struct; the padding
+    # after it, where version 17 keeps that size, reads 0.
+    yield "version-16", serialise(t, version=16, last_comp_version=16, size_dt_struct=0)
+    # NOPs among the root's properties and /chosen's, before the first and
+    # between the others.
+    t4 = good(board)
+    t4.props[1:1] = [NOP_TAG]
+    t4.props[0:0] = [NOP_TAG]
+    t4.children[1].props[0:0] = [NOP_TAG, ("stdout-path", b"/serial\0"), NOP_TAG, NOP_TAG]
+    yield "nops", serialise(t4)
+
+    # 0 bytes in the command line: right at the 255-byte limit, past it,
+    # and many of them.
+    yield "nul-at-the-limit", serialise(good(board, bootargs=b"a" * 255 + b"\0tail=x\0"))
+    words = b"abcdefghi " * 27
+    yield "nul-past-the-limit", serialise(good(board, bootargs=words + b"\0x=abc\0"))
+    yield "many-nuls", serialise(good(board, bootargs=b"ro\0" + b"x\0" * 12 + b"end\0"))
+
+    # 200,000 empty properties of /chosen, all named by one 2 MiB string
+    # (which starts with "bootargs"), then bootargs: a walk that measures
+    # every name before comparing it reads 400 GB.  And the same shape in
+    # under 8 KiB, where that walk's reads outnumber the bytes a hundred
+    # times over: small enough for every fuzz run and mutation.
+    for case, count, length in ("slow-names", 200000, 2 << 20), ("slow-names-small", 400, 2048):
+        slow = good(board, chosen_props=[("bootargs" + "x" * length, b"")] * count + [
+            ("bootargs", b"root=/dev/vda1 libkern.slow\0")])
+        yield case, serialise(slow)
 
 
 def replace(b, old, new):

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# boot-verdict.sh - boot.sh's verdict on QEMU's exit status and last line, with a stand-in qemu-system-ppc on PATH
+# SPDX-License-Identifier: MIT
+#
+# boot-verdict.sh BOOT_SH: runs BOOT_SH against a stand-in that prints the
+# lines it is given and exits with the status it is given, once for each
+# row below, and requires boot.sh's own exit status.  A run passes only
+# when QEMU exits 0 and the last line reads "N passed, 0 failed"; with -f
+# only when QEMU exits non-zero.
+
+set -euo pipefail
+# shellcheck source=tools/lib.sh
+. "$(dirname "$0")/../../tools/lib.sh"
+args "usage: boot-verdict.sh BOOT_SH    (boot.sh's verdict, against a stand-in QEMU)" 1 1 "$@"
+boot=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+# shellcheck disable=SC2016 # the stand-in's own variables
+printf '%s\n' '#!/bin/sh' 'printf "%b\n" "$STANDIN_OUT"' 'exit "$STANDIN_STATUS"' \
+	>"$dir/qemu-system-ppc"
+chmod +x "$dir/qemu-system-ppc"
+
+# QEMU's status, its output (lines split at \n), boot.sh's flags, and
+# boot.sh's status.
+rows=(
+	"1|1 passed, 0 failed||1"
+	"0|1 passed, 1 failed||1"
+	"0|1 passed, 0 failed\nkexit: no panic device; halting||1"
+	"0|1 passed, 0 failed||0"
+	"0|1 passed, 1 failed|-f|1"
+	"1|1 passed, 1 failed|-f|0"
+)
+failed=0
+for row in "${rows[@]}"; do
+	IFS='|' read -r status out flags want <<<"$row"
+	rc=0
+	# shellcheck disable=SC2086 # flags: none or one
+	got=$(PATH="$dir:$PATH" STANDIN_STATUS=$status STANDIN_OUT=$out \
+		bash "$boot" $flags bamboo /nonexistent.elf) || rc=$?
+	if [ "$rc" -eq "$want" ]; then
+		echo "ok    QEMU exits $status after \"$out\", boot.sh ${flags:+$flags }exits $rc"
+	else
+		echo "FAIL  QEMU exits $status after \"$out\": boot.sh ${flags:+$flags }exits $rc, want $want"
+		printf '%s\n' "$got" | sed 's/^/      /'
+		failed=1
+	fi
+done
+exit $failed
