@@ -19,6 +19,7 @@ trap 'rm -rf "$dir"' EXIT
 printf '%s\n' '#!/bin/sh' 'printf "%b\n" "$STANDIN_OUT"' 'exit "$STANDIN_STATUS"' \
 	>"$dir/qemu-system-ppc"
 chmod +x "$dir/qemu-system-ppc"
+: >"$dir/kernel.elf" # boot.sh wants an image there; the stand-in reads none
 
 # QEMU's status, its output (lines split at \n), boot.sh's flags, and
 # boot.sh's status.
@@ -36,7 +37,7 @@ for row in "${rows[@]}"; do
 	rc=0
 	# shellcheck disable=SC2086 # flags: none or one
 	got=$(PATH="$dir:$PATH" STANDIN_STATUS=$status STANDIN_OUT=$out \
-		bash "$boot" $flags bamboo /nonexistent.elf) || rc=$?
+		bash "$boot" $flags bamboo "$dir/kernel.elf") || rc=$?
 	if [ "$rc" -eq "$want" ]; then
 		echo "ok    QEMU exits $status after \"$out\", boot.sh ${flags:+$flags }exits $rc"
 	else
