@@ -22,9 +22,11 @@ set(t_machine PowerPC)
 # offsets from the .got2 base in r30 and whose PLTSEQ/PLTCALL only mark
 # the sequence: the linker fills them all in, the text needs no fix-up.
 set(t_relocs "R_PPC_(REL24|REL14(_BRTAKEN|_BRNTAKEN)?|LOCAL24PC|PLTREL24|REL32|REL16(_LO|_HI|_HA)?|PLT16_(HA|LO)|PLTSEQ|PLTCALL) .*")
-# libgcc's out-of-line register save and restore (-Os), and -pg's _mcount.
-set(t_abi_imports "_(rest|save)(32)?gpr0?_[0-9]+(_[xt])?|_(rest|save)fpr_[0-9]+(_[xt])?|_mcount")
+# libgcc's out-of-line register save and restore (-Os).
+set(t_abi_imports "_(rest|save)(32)?gpr0?_[0-9]+(_[xt])?|_(rest|save)fpr_[0-9]+(_[xt])?")
 set(t_fp_insns "^(lf|stf|f[a-z]|mffs|mtfs|lvx|stvx|v[a-z]|ev[a-z]|xs|xv|lxv|stxv)")
 set(t_fp_attribute "Tag_GNU_Power_ABI_FP: hard float")
 # -fPIC code reaches its constants through .got2, one address a word.
 set(t_tables ".got2|4|R_PPC_ADDR32=^\\.rodata")
+# An address word, by which the sections of instrumentation flags are judged.
+set(t_word "4|R_PPC_ADDR32")
