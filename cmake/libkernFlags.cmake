@@ -61,7 +61,9 @@ endfunction()
 # libkern_flag_families(<prefix> <string>): what the instrumentation flags
 # of <string> let the unit have: <prefix>_NAMES (the flags given, one of
 # each family), <prefix>_HOOKS (a regex, empty for none) and
-# <prefix>_SECTIONS (NAME=table|records, a list).
+# <prefix>_SECTIONS (NAME=table|records, a list); <prefix>_HOOK_LIST, the
+# hooks' regexes one a family, for CMake's regexes, which take only so
+# many groups.
 function(libkern_flag_families out string)
 	libkern_flag_groups(groups "${string}")
 	set(names)
@@ -83,6 +85,7 @@ function(libkern_flag_families out string)
 		endif()
 		list(APPEND sections ${LIBKERN_FAMILY_${family}_SECTIONS})
 	endforeach()
+	set(${out}_HOOK_LIST "${hooks}" PARENT_SCOPE)
 	list(JOIN hooks "|" hooks)
 	if(sections)
 		list(REMOVE_DUPLICATES sections)
@@ -90,6 +93,16 @@ function(libkern_flag_families out string)
 	set(${out}_NAMES "${names}" PARENT_SCOPE)
 	set(${out}_HOOKS "${hooks}" PARENT_SCOPE)
 	set(${out}_SECTIONS "${sections}" PARENT_SCOPE)
+endfunction()
+
+# libkern_without_warnings(<var> <string>): the flags of <string> but for
+# the warning options (-W..., -pedantic, -w; not -Wa, -Wl, -Wp, which pass
+# options on), as one string.
+function(libkern_without_warnings var string)
+	libkern_flag_groups(groups "${string}")
+	list(FILTER groups EXCLUDE REGEX "^(-W[^alp,]|-W[alp][^,]|-pedantic|-w$)")
+	list(JOIN groups " " flags)
+	set(${var} "${flags}" PARENT_SCOPE)
 endfunction()
 
 # libkern_target_flags(): the kernel's target flags, given to the unit

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 #
 # cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] [-DRESERVED=a,b]
-#       [-DABI_IMPORTS=regex] [-DCHECK=command;...]
+#       [-DABI_IMPORTS=regex,regex] [-DCHECK=command;...]
 #       -DOBJECTS=a.o;b.o -DWORKDIR= -DARCHIVE= -P libkernPrefix.cmake
 #
 # The symbols to rename are read from each object's own symbol table, so a
@@ -25,6 +25,7 @@ foreach(v NM OBJCOPY AR PREFIX OBJECTS WORKDIR ARCHIVE)
 endforeach()
 
 string(REPLACE "," ";" RESERVED "${RESERVED}")
+string(REPLACE "," ";" ABI_IMPORTS "${ABI_IMPORTS}")
 file(MAKE_DIRECTORY ${WORKDIR})
 file(LOCK ${WORKDIR}/.lock TIMEOUT 600 RESULT_VARIABLE locked)
 if(NOT locked EQUAL 0)
@@ -53,9 +54,12 @@ function(kept var line)
 	# So do the compiler's ABI helpers and the kernel's hooks the unit
 	# calls (libgcc's register save and restore, _mcount, the
 	# sanitizers'): the kernel or libgcc supplies them under these names.
-	if(NOT ABI_IMPORTS STREQUAL "" AND sym MATCHES "^(${ABI_IMPORTS})$"
-			AND line MATCHES "^[^ ]+ [Uw]( |$)")
-		return()
+	if(line MATCHES "^[^ ]+ [Uw]( |$)")
+		foreach(re IN LISTS ABI_IMPORTS)
+			if(sym MATCHES "^(${re})$")
+				return()
+			endif()
+		endforeach()
 	endif()
 	if(NOT KEEP STREQUAL "" AND sym MATCHES "${KEEP}")
 		return()

@@ -148,13 +148,8 @@ function(libkern_prefix_command var objects workdir archive flags)
 	endif()
 	list(JOIN t_reserved "," reserved)
 	libkern_flag_families(fam "${flags}")
-	set(keep "${t_abi_imports}")
-	if(NOT fam_HOOKS STREQUAL "")
-		if(NOT keep STREQUAL "")
-			string(APPEND keep "|")
-		endif()
-		string(APPEND keep "${fam_HOOKS}")
-	endif()
+	set(keep ${t_abi_imports} ${fam_HOOK_LIST})
+	list(JOIN keep "," keep)
 	set(${var} ${CMAKE_COMMAND}
 		-DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
 		-DAR=${CMAKE_AR}

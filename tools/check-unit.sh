@@ -28,9 +28,10 @@
 #   word       an address word, BYTES|RELOCATION-TYPE;
 #   hooks      a regex of the kernel's hooks the unit's instrumentation
 #              flags call (hook_flags names those flags), unprefixed;
-#   records    writable sections those flags emit whose relocations are
-#              all addresses (of the word's type) of read-only data or of
-#              these sections; their tables are in tables;
+#   records    writable sections those flags emit, allowed while every
+#              relocation in them is an address (of the word's type) of
+#              read-only data or of these sections and no variable lies
+#              in them; their tables are in tables;
 #   debug      where the debug records are: records (in the objects),
 #              split (in the .dwo files the objects name, found from the
 #              directory the check runs in) or none.
@@ -208,12 +209,16 @@ rule_data() {
 			note="$note ($name: $n words, each an allowed address)"
 		fi
 	done
-	local allowed=''
+	# Records hold no variable: no object symbol lies in them (theirs are
+	# local labels, which the symbol table leaves out).
+	local allowed='' symtab=''
+	[ -z "$records" ] || tool symtab "$objdump" -t "$1" || return 1
 	for name in $records; do
 		case " $writable " in *" $name "*) ;; *) continue ;; esac
 		bad=$(relocs_in "$name" | awk -v t="$wtype" -v re="^(\\.rodata.*|$recs_re)\$" \
 			'NF && !($1 == t && $2 ~ re)' | wc -l)
 		[ "$bad" -eq 0 ] || continue
+		printf '%s\n' "$symtab" | awk -v s="$name" -F'\t' '$1 ~ / O / { n = split($1, f, " "); if (f[n] == s) found = 1 } END { exit found }' || continue
 		writable=$(printf '%s\n' "$writable" | tr ' ' '\n' | grep -vxF "$name" | words)
 		allowed="$allowed${allowed:+, }$name ($((16#$(size_of "$name"))) bytes)"
 	done
