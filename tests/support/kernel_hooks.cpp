@@ -1,5 +1,7 @@
-// kernel_hooks.cpp - the kernel's sanitizer hooks, as the suite's programs provide them for a unit built -fsanitize=kernel-address or -fsanitize=undefined
+// kernel_hooks.cpp - the kernel's sanitizer hooks for the suite's programs
 // SPDX-License-Identifier: MIT
+//
+// For a unit built -fsanitize=kernel-address or -fsanitize=undefined.
 //
 // KASAN's out-of-line checks take any address here: the guarded pages
 // already fault on what the routine must not touch.  A report of KASAN's
@@ -47,8 +49,12 @@ extern "C" {
 	void __asan_store##n##_noabort(std::uintptr_t);                        \
 	void __asan_report_load##n##_noabort(std::uintptr_t);                  \
 	void __asan_report_store##n##_noabort(std::uintptr_t);                 \
-	void __asan_load##n##_noabort(std::uintptr_t) {}                       \
-	void __asan_store##n##_noabort(std::uintptr_t) {}                      \
+	void __asan_load##n##_noabort(std::uintptr_t)                          \
+	{                                                                      \
+	}                                                                      \
+	void __asan_store##n##_noabort(std::uintptr_t)                         \
+	{                                                                      \
+	}                                                                      \
 	void __asan_report_load##n##_noabort(std::uintptr_t a)                 \
 	{                                                                      \
 		fault("__asan_report_load" #n "_noabort",                      \
@@ -66,10 +72,19 @@ KASAN_SIZE(8)
 KASAN_SIZE(16)
 void __asan_loadN_noabort(std::uintptr_t, std::size_t);
 void __asan_storeN_noabort(std::uintptr_t, std::size_t);
-void __asan_loadN_noabort(std::uintptr_t, std::size_t) {}
-void __asan_storeN_noabort(std::uintptr_t, std::size_t) {}
+void
+__asan_loadN_noabort(std::uintptr_t, std::size_t)
+{
+}
+void
+__asan_storeN_noabort(std::uintptr_t, std::size_t)
+{
+}
 void __asan_handle_no_return();
-void __asan_handle_no_return() {}
+void
+__asan_handle_no_return()
+{
+}
 
 #define UBSAN(name)                                                            \
 	void __ubsan_handle_##name(void *, void *, void *);                    \
