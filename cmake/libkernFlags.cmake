@@ -119,7 +119,8 @@ endfunction()
 # flag.  Sets LIBKERN_TARGET_FLAGS_STRING (the flags the unit is built
 # with, as one string); LIBKERN_TARGET_MACHINE (the processor the compiler
 # compiles for, its .machine, GCC only); LIBKERN_TARGET_DEBUG (records,
-# split or none); LIBKERN_TARGET_RELOCATABLE and LIBKERN_TARGET_HELPERS for
+# split or none); LIBKERN_TARGET_IMPORTS (what the unit calls, by its
+# plain names); LIBKERN_TARGET_RELOCATABLE and LIBKERN_TARGET_HELPERS for
 # what they rule out; and writes the check's rules, LIBKERN_RULES.
 macro(libkern_target_flags)
 	set(LIBKERN_TARGET_FLAGS "" CACHE STRING
@@ -259,6 +260,13 @@ function(libkern_vet_once out groups)
 	endif()
 	set(${out}_DEBUG ${debug} PARENT_SCOPE)
 
+	execute_process(COMMAND ${CMAKE_NM} -u --format=posix ${obj}
+		OUTPUT_VARIABLE imports ERROR_QUIET)
+	string(REGEX REPLACE " [^\n]*" "" imports "${imports}")
+	string(STRIP "${imports}" imports)
+	string(REPLACE "\n" ";" imports "${imports}")
+	set(${out}_IMPORTS "${imports}" PARENT_SCOPE)
+
 	set(rules ${dir}/rules.sh)
 	libkern_rules_file(${LIBKERN_TARGET} ${rules} FLAGS "${flags}" DEBUG ${debug})
 	libkern_prefix_command(prefix ${obj} ${dir}/prefixed ${dir}/libkern.a
@@ -339,6 +347,7 @@ function(libkern_vet_target_flags groups)
 	set(LIBKERN_TARGET_FLAGS_STRING "${kept}" PARENT_SCOPE)
 	set(LIBKERN_TARGET_MACHINE "${vet_MACHINE}" PARENT_SCOPE)
 	set(LIBKERN_TARGET_DEBUG "${vet_DEBUG}" PARENT_SCOPE)
+	set(LIBKERN_TARGET_IMPORTS "${vet_IMPORTS}" PARENT_SCOPE)
 	libkern_flag_families(fam "${kept}")
 	if(fam_NAMES)
 		list(JOIN fam_NAMES " " names)
