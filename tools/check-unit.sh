@@ -281,7 +281,7 @@ rule_debug() {
 			tool strings "$readelf" -p .debug_str.dwo "$dwo" || return 0
 			names="$names
 $(printf '%s\n' "$strings" | sed -n 's/^ *\[ *[0-9a-f]*\]  \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')"
-		done < <(printf '%s\n' "$info" | sed -n 's/.*DW_AT_dwo_name *: (indirect[^)]*): //p; s/.*DW_AT_dwo_name *: \([^(].*\)$/\1/p' | sort -u)
+		done < <(printf '%s\n' "$info" | sed -n 's/.*DW_AT_dwo_name *: ([^)]*): //p; s/.*DW_AT_dwo_name *: \([^(].*\)$/\1/p' | sort -u)
 		[ -n "$names" ] || { verdict 1 "debug records$kind: the objects name no .dwo"; return 0; } ;;
 	esac
 	[ "$debug" = split ] || names=$(printf '%s\n' "$info" |

@@ -35,11 +35,14 @@ echo "== installed tree"
 for f in lib/libkern.a include/libkern/libkern.h lib/cmake/libkern/libkernConfig.cmake \
 	lib/cmake/libkern/libkernConfigVersion.cmake \
 	lib/cmake/libkern/libkernTarget.cmake lib/pkgconfig/libkern.pc \
-	share/man/man9/strsep.9 share/man/man9/zenkns_strsep.9; do
+	share/man/man9/strsep.9 share/man/man9/zenkns_strsep.9 \
+	share/man/man9/zenkns_kern_assert.9; do
 	[ -e "$prefix/$f" ] || fail "missing $f"
 done
-[ "$(readlink "$prefix/share/man/man9/zenkns_strsep.9")" = strsep.9 ] ||
-	fail "share/man/man9/zenkns_strsep.9 is no link to strsep.9"
+for name in zenkns_strsep zenkns_kern_assert; do
+	[ "$(readlink "$prefix/share/man/man9/$name.9")" = strsep.9 ] ||
+		fail "share/man/man9/$name.9 is no link to strsep.9"
+done
 
 # The header names the symbols a kernel links, as grep and ctags find
 # them, and defines nothing outside its own namespaces.
