@@ -120,7 +120,8 @@ endfunction()
 # with, as one string); LIBKERN_TARGET_MACHINE (the processor the compiler
 # compiles for, its .machine, GCC only); LIBKERN_TARGET_DEBUG (records,
 # split or none); LIBKERN_TARGET_IMPORTS (what the unit calls, by its
-# plain names); LIBKERN_TARGET_RELOCATABLE and LIBKERN_TARGET_HELPERS for
+# plain names); LIBKERN_TARGET_INSTRUMENTED (the instrumentation flags
+# among them, one a family); LIBKERN_TARGET_RELOCATABLE and LIBKERN_TARGET_HELPERS for
 # what they rule out; and writes the check's rules, LIBKERN_RULES.
 macro(libkern_target_flags)
 	set(LIBKERN_TARGET_FLAGS "" CACHE STRING
@@ -349,6 +350,7 @@ function(libkern_vet_target_flags groups)
 	set(LIBKERN_TARGET_DEBUG "${vet_DEBUG}" PARENT_SCOPE)
 	set(LIBKERN_TARGET_IMPORTS "${vet_IMPORTS}" PARENT_SCOPE)
 	libkern_flag_families(fam "${kept}")
+	set(LIBKERN_TARGET_INSTRUMENTED "${fam_NAMES}" PARENT_SCOPE)
 	if(fam_NAMES)
 		list(JOIN fam_NAMES " " names)
 		message(STATUS "LIBKERN_TARGET_FLAGS: ${names}: the unit calls the kernel's hooks under their ABI names, and the check allows what these flags emit")

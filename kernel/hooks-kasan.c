@@ -45,6 +45,8 @@ KASAN_SIZE(16)
 void __asan_loadN_noabort(uintptr_t addr, size_t size);
 void __asan_storeN_noabort(uintptr_t addr, size_t size);
 void __asan_handle_no_return(void);
+void __asan_register_globals(void *globals, size_t n);
+void __asan_unregister_globals(void *globals, size_t n);
 
 void
 __asan_loadN_noabort(uintptr_t addr, size_t size)
@@ -61,6 +63,22 @@ __asan_storeN_noabort(uintptr_t addr, size_t size)
 void
 __asan_handle_no_return(void)
 {
+}
+
+/* Called from constructors (--param asan-globals=1), which this kernel
+ * does not run: there is no shadow memory to poison around globals. */
+void
+__asan_register_globals(void *globals, size_t n)
+{
+	(void)globals;
+	(void)n;
+}
+
+void
+__asan_unregister_globals(void *globals, size_t n)
+{
+	(void)globals;
+	(void)n;
 }
 
 /* The unit's accesses were checked, and all lay in the kernel's memory. */

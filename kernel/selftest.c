@@ -249,8 +249,8 @@ assertion_reports(void)
 }
 
 /* Every .got2 word of the linked image is the address of read-only data;
- * or of UBSAN's records, which its handlers may write, where the image has
- * them. */
+ * or, where the image has a sanitizer's hooks, of its records in .data
+ * (UBSAN's, KASAN's globals), which the hooks read and write. */
 extern const uint32_t __got2_start[], __got2_end[];
 extern const char __rodata_start[], __rodata_end[];
 extern const char __data_start[], __data_end[];
@@ -264,7 +264,7 @@ got2(void)
 		if (*w >= (uintptr_t)__rodata_start &&
 		    *w < (uintptr_t)__rodata_end) {
 			ok++;
-		} else if (ubsan_counts != NULL &&
+		} else if ((ubsan_counts != NULL || kasan_counts != NULL) &&
 		           *w >= (uintptr_t)__data_start &&
 		           *w < (uintptr_t)__data_end) {
 			ok++;

@@ -41,6 +41,8 @@
 
 set -u -o pipefail
 export LC_ALL=C
+# (A grep -q at the end of a pipe may stop reading before the writer is
+# done, which pipefail takes for a failure: such greps read here-strings.)
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
 
@@ -119,7 +121,7 @@ imports=$(prefixed $plain_imports)
 rule_identity() {
 	local hdr
 	tool hdr "$readelf" -h "$1" || return 1
-	if ! printf '%s\n' "$hdr" | grep -q 'ELF Header:'; then
+	if ! grep -q 'ELF Header:' <<<"$hdr"; then
 		verdict 1 "an ELF object, or an archive of them: $1 holds none"
 		return 1
 	fi
@@ -265,7 +267,7 @@ rule_debug() {
 	tool info "$readelf" --debug-dump=info "$1" || return 1
 	case $debug in
 	none)
-		if ! printf '%s\n' "$info" | grep -q 'Compilation Unit'; then
+		if ! grep -q 'Compilation Unit' <<<"$info"; then
 			echo "info  no debug records: the unit is built without them"
 			return 0
 		fi ;;
@@ -287,7 +289,7 @@ $(printf '%s\n' "$strings" | sed -n 's/^ *\[ *[0-9a-f]*\]  \([A-Za-z_][A-Za-z0-9
 	[ "$debug" = split ] || names=$(printf '%s\n' "$info" |
 		sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p; s/.*DW_AT_name *: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
 	for n in $plain_exports $plain_imports; do
-		printf '%s\n' "$names" | grep -qx "$n" || missing="$missing $n"
+		grep -qx "$n" <<<"$names" || missing="$missing $n"
 	done
 	[ -z "$missing" ]; verdict $? "debug records$kind name: $plain_exports $plain_imports${missing:+; missing:$missing}"
 }

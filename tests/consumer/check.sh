@@ -5,7 +5,8 @@
 # check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]
 #
 # With LIBKERN_WANT_FLAGS set, the installed package must record those
-# target flags.
+# target flags; LIBKERN_HOOKS names an archive of the kernel's sanitizer
+# hooks, which the consumers link where the unit calls them.
 # TOOLCHAIN is the toolchain file BUILD-DIR was configured with, OTHER-
 # TOOLCHAIN one for another processor ("-" for none, i.e. the host); CC is
 # the C compiler of BUILD-DIR, and EMULATOR with its arguments what runs
@@ -58,8 +59,9 @@ echo "ok    libkern.h spells out the prefixed names and defines only LIBKERN_ na
 # is named by its directory.
 echo "== CMake package"
 mapfile -t tc < <(toolchain_arg "$toolchain")
+hooks=${LIBKERN_HOOKS-}
 cmake -S "$here" -B "$tmp/consumer" -G Ninja "${tc[@]}" \
-	-Dlibkern_DIR="$prefix/lib/cmake/libkern" >"$tmp/consumer.log"
+	-Dlibkern_DIR="$prefix/lib/cmake/libkern" -DHOOKS="$hooks" >"$tmp/consumer.log"
 cmake --build "$tmp/consumer" >/dev/null
 run "$tmp/consumer/consumer"
 
@@ -111,7 +113,7 @@ echo "ok    libkern.h found by a -nostdinc kernel whose sysroot's /usr holds it"
 
 echo "== pkg-config and make"
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig make -s -C "$here" -f Makefile \
-	CC="$cc" OUT="$tmp"
+	CC="$cc" OUT="$tmp" HOOKS="$hooks"
 run "$tmp/consumer-make"
 
 # As the README has a cross build do it: only the sysroot's packages
@@ -119,7 +121,7 @@ run "$tmp/consumer-make"
 echo "== pkg-config and make, the package in the sysroot"
 mkdir -p "$tmp/cross"
 PKG_CONFIG_LIBDIR=$sysroot/usr/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$sysroot \
-	make -s -C "$here" -f Makefile CC="$cc" OUT="$tmp/cross"
+	make -s -C "$here" -f Makefile CC="$cc" OUT="$tmp/cross" HOOKS="$hooks"
 run "$tmp/cross/consumer-make"
 
 echo "== add_subdirectory"
