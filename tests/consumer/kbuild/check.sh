@@ -6,7 +6,8 @@
 #
 # INCLUDE-DIR holds the build's libkern.h; TRIPLE names the target's GNU
 # tools, and clang's target; LIBKERN_HOOKS an archive of the kernel's
-# sanitizer hooks, linked where the unit calls them.
+# sanitizer hooks, linked where the unit calls them; LIBKERN_REPORT the
+# report of a null stringp, as the build reads it from the source.
 #
 # ld -r merges the objects' .got2 tables, and bfd then rewrites the
 # addend of each R_PPC_PLTREL24 call (0x8000 in -fPIC code) to 0x8000 plus
@@ -39,9 +40,8 @@ echo "== built-in.o: the calls into the kernel"
 "$triple-readelf" -rW "$tmp/built-in.o" | grep 'zenkns_kern_assert' |
 	awk '{ print "      ", $3, $5, $6, $7 }' | sort -u
 
-want=$(printf '%s\n' \
-	'report: kernel assertion "stringp != ((void *)0)" failed: file "common/lib/libc/string/strsep.cpp", line 76 ' \
-	'misuse: null' 'token: a, fs')
+[ -n "${LIBKERN_REPORT-}" ] || fail "LIBKERN_REPORT is not set"
+want=$(printf '%s\n' "report: $LIBKERN_REPORT" 'misuse: null' 'token: a, fs')
 # off_target PROGRAM: the unit's calls that branch into a function rather
 # than to its start, as objdump names their targets.
 off_target() {
