@@ -37,12 +37,20 @@ set(LIBKERN_FAMILY_patchable_HOOKS "")
 set(LIBKERN_FAMILY_patchable_SECTIONS __patchable_function_entries=table)
 
 # libkern_flag_groups(<var> <string>): the flags of one string as a list,
-# an option and its separate argument one element ("-G 0").
+# an option and its separate argument one element ("-G 0").  A word that
+# held blanks or quotes is quoted again, so that each element, and the
+# elements joined with blanks, read back as they were written
+# ('-DNAME="a b"').
 function(libkern_flag_groups var string)
 	separate_arguments(words UNIX_COMMAND "${string}")
 	set(groups)
 	set(open "")
 	foreach(w IN LISTS words)
+		if(w MATCHES "[ \t\"'\\]")
+			string(REPLACE "\\" "\\\\" w "${w}")
+			string(REPLACE "\"" "\\\"" w "${w}")
+			set(w "\"${w}\"")
+		endif()
 		if(NOT open STREQUAL "")
 			list(APPEND groups "${open} ${w}")
 			set(open "")
@@ -87,6 +95,9 @@ function(libkern_flag_families out string)
 	endforeach()
 	set(${out}_HOOK_LIST "${hooks}" PARENT_SCOPE)
 	list(JOIN hooks "|" hooks)
+	if(names)
+		list(REMOVE_DUPLICATES names)
+	endif()
 	if(sections)
 		list(REMOVE_DUPLICATES sections)
 	endif()

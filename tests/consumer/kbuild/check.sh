@@ -42,12 +42,14 @@ echo "== built-in.o: the calls into the kernel"
 
 [ -n "${LIBKERN_REPORT-}" ] || fail "LIBKERN_REPORT is not set"
 want=$(printf '%s\n' "report: $LIBKERN_REPORT" 'misuse: null' 'token: a, fs')
-# off_target PROGRAM: the unit's calls that branch into a function rather
-# than to its start, as objdump names their targets.
+# off_target PROGRAM: the unit's calls out of it that branch into a
+# function rather than to its start, as objdump names their targets (a
+# branch to the next instruction, for the address of the code, stays in).
 off_target() {
 	"$triple-objdump" -d --no-show-raw-insn "$1" | awk '
 		/^[0-9a-f]+ <.*>:$/ { on = $2 ~ /^<(zenkns_strsep|_ZL7nullarg[^>]*)>:$/; next }
-		on && $2 == "bl" && $4 ~ /[+]0x/ { print $4 }' | sort -u | paste -sd ' ' -
+		on && $2 == "bl" && $4 ~ /[+]0x/ && $4 !~ /^<(zenkns_strsep|_ZL7nullarg[^>+]*)[+]/ { print $4 }' |
+		sort -u | paste -sd ' ' -
 }
 link() { # NAME LINK-COMMAND...: links and runs; sets miss to its calls off target
 	local name=$1 out
