@@ -28,6 +28,7 @@
 #   word       an address word, BYTES|RELOCATION-TYPE;
 #   hooks      a regex of the kernel's hooks the unit's instrumentation
 #              flags call (hook_flags names those flags), unprefixed;
+#   flag_tables  which of the tables those flags emit;
 #   records    writable sections those flags emit, allowed while every
 #              relocation in them is an address (of the word's type) of
 #              read-only data or of these sections and no variable lies
@@ -55,7 +56,7 @@ shift 5
 [ -r "$rules" ] || { echo "check-unit.sh: no rules file $rules" >&2; exit 2; }
 target='' class='' data='' machine='' relocs='' reserved='' helpers='' abi_imports=''
 fp_insns='' fp_attribute='' tables='' pic_visible=yes word='' hooks='' hook_flags=''
-records='' debug=records
+records='' flag_tables='' debug=records
 # shellcheck source=/dev/null
 . "$rules"
 if [ -z "$target" ] || [ -z "$class" ] || [ -z "$data" ] || [ -z "$machine" ] || [ -z "$relocs" ]; then
@@ -182,7 +183,7 @@ rule_symbols() {
 # an address of read-only data or of the records.
 rule_data() {
 	local sections writable note="" t name pairs width size relocs n bad
-	local wtype=${word#*|} recs_re='' r
+	local wtype=${word#*|} recs_re='' r allowed=
 	tool sections "$readelf" -S -W "$1" || return 1
 	# "[Nr] Name Type Addr Off Size ES Flg ...": allocated, writable, not empty.
 	sections=$(printf '%s\n' "$sections" | sed -n 's/^ *\[ *[0-9]*\] //p')
@@ -209,11 +210,12 @@ rule_data() {
 		if [ "$bad" -eq 0 ] && [ $((n * width)) -eq "$size" ]; then
 			writable=$(printf '%s\n' "$writable" | tr ' ' '\n' | grep -vxF "$name" | words)
 			note="$note ($name: $n words, each an allowed address)"
+			case " $flag_tables " in *" $name "*) allowed="$allowed${allowed:+, }$name ($n code addresses)" ;; esac
 		fi
 	done
 	# Records hold no variable: no object symbol lies in them (theirs are
 	# local labels, which the symbol table leaves out).
-	local allowed='' symtab=''
+	local symtab=''
 	[ -z "$records" ] || tool symtab "$objdump" -t "$1" || return 1
 	for name in $records; do
 		case " $writable " in *" $name "*) ;; *) continue ;; esac
@@ -222,9 +224,9 @@ rule_data() {
 		[ "$bad" -eq 0 ] || continue
 		printf '%s\n' "$symtab" | awk -v s="$name" -F'\t' '$1 ~ / O / { n = split($1, f, " "); if (f[n] == s) found = 1 } END { exit found }' || continue
 		writable=$(printf '%s\n' "$writable" | tr ' ' '\n' | grep -vxF "$name" | words)
-		allowed="$allowed${allowed:+, }$name ($((16#$(size_of "$name"))) bytes)"
+		allowed="$allowed${allowed:+, }$name ($((16#$(size_of "$name"))) bytes of records, which the hooks may write)"
 	done
-	[ -z "$allowed" ] || echo "info  writable records that $hook_flags emit, which the hooks may write: $allowed"
+	[ -z "$allowed" ] || echo "info  writable sections that $hook_flags emit: $allowed"
 	[ -z "$writable" ]; verdict $? "no writable data${writable:+: $writable}$note"
 }
 
