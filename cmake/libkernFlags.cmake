@@ -130,10 +130,11 @@ endfunction()
 # flag.  Sets LIBKERN_TARGET_FLAGS_STRING (the flags the unit is built
 # with, as one string); LIBKERN_TARGET_MACHINE (the processor the compiler
 # compiles for, its .machine, GCC only); LIBKERN_TARGET_DEBUG (records,
-# split or none); LIBKERN_TARGET_IMPORTS (what the unit calls, by its
-# plain names); LIBKERN_TARGET_INSTRUMENTED (the instrumentation flags
-# among them, one a family); LIBKERN_TARGET_RELOCATABLE and LIBKERN_TARGET_HELPERS for
-# what they rule out; and writes the check's rules, LIBKERN_RULES.
+# split or none); LIBKERN_TARGET_INSTRUMENTED (the instrumentation flags
+# among them, one a family) and LIBKERN_TARGET_HOOKS (the kernel's hooks
+# they make the unit call); LIBKERN_TARGET_RELOCATABLE and
+# LIBKERN_TARGET_HELPERS for what they rule out; and writes the check's
+# rules, LIBKERN_RULES.
 macro(libkern_target_flags)
 	set(LIBKERN_TARGET_FLAGS "" CACHE STRING
 		"The kernel's CPU and ABI flags, appended to the unit's own")
@@ -359,9 +360,20 @@ function(libkern_vet_target_flags groups)
 	set(LIBKERN_TARGET_FLAGS_STRING "${kept}" PARENT_SCOPE)
 	set(LIBKERN_TARGET_MACHINE "${vet_MACHINE}" PARENT_SCOPE)
 	set(LIBKERN_TARGET_DEBUG "${vet_DEBUG}" PARENT_SCOPE)
-	set(LIBKERN_TARGET_IMPORTS "${vet_IMPORTS}" PARENT_SCOPE)
 	libkern_flag_families(fam "${kept}")
 	set(LIBKERN_TARGET_INSTRUMENTED "${fam_NAMES}" PARENT_SCOPE)
+	# The kernel's hooks among the imports: those the families of these
+	# flags call (not a runtime's of LIBKERN_INSTRUMENT).
+	set(hooks)
+	foreach(i IN LISTS vet_IMPORTS)
+		foreach(re IN LISTS fam_HOOK_LIST)
+			if(i MATCHES "^(${re})$")
+				list(APPEND hooks ${i})
+				break()
+			endif()
+		endforeach()
+	endforeach()
+	set(LIBKERN_TARGET_HOOKS "${hooks}" PARENT_SCOPE)
 	if(fam_NAMES)
 		list(JOIN fam_NAMES " " names)
 		message(STATUS "LIBKERN_TARGET_FLAGS: ${names}: the unit calls the kernel's hooks under their ABI names, and the check allows what these flags emit")

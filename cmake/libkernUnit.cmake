@@ -113,8 +113,9 @@ endfunction()
 #                           [RULES <rules>]): the command that reads a
 # built archive or object back and checks the unit's rules
 # (tools/check-unit.sh): this build's, row <t>'s or the rules file given,
-# read with this toolchain's nm or <nm>.  It runs in the build tree's
-# root, where split debug records are found as the compiler named them.
+# read with this toolchain's nm or <nm>.  It runs where the compiler ran
+# (the build tree's root for Ninja, the directory's for Makefiles), where
+# split debug records are found as the compiler named them.
 function(kernel_unit_check_command var file)
 	cmake_parse_arguments(PARSE_ARGV 2 arg "" "TARGET;NM;RULES" "")
 	set(rules ${LIBKERN_RULES})
@@ -127,7 +128,11 @@ function(kernel_unit_check_command var file)
 	if(NOT arg_NM)
 		set(arg_NM ${CMAKE_NM})
 	endif()
-	set(${var} ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}
+	set(ran ${CMAKE_BINARY_DIR})
+	if(CMAKE_GENERATOR MATCHES "Makefiles")
+		set(ran ${CMAKE_CURRENT_BINARY_DIR})
+	endif()
+	set(${var} ${CMAKE_COMMAND} -E chdir ${ran}
 		bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
 		${rules} ${LIBKERN_INTERFACE}
 		${arg_NM} ${CMAKE_READELF} ${CMAKE_OBJDUMP}
