@@ -1,31 +1,158 @@
-# libkernFlags.cmake - the kernel's own target flags (LIBKERN_TARGET_FLAGS): read, judged, and what they turn off
+# libkernFlags.cmake - the kernel's own target flags (LIBKERN_TARGET_FLAGS): read, vetted by compiling the routine with them, and what they turn off
 # SPDX-License-Identifier: MIT
+
+# Options whose argument is the next word ('-G 0', '-Xassembler -m440'):
+# the two words are one flag.
+set(LIBKERN_FLAG_TAKES_NEXT -G -Xassembler -Xlinker -Xpreprocessor -Xclang
+	-mllvm --param -include -imacros -isystem -idirafter -iquote -I -D -U)
+
+# The kernel's instrumentation, by family: LIBKERN_FAMILY_<name>_FLAG, a
+# regex of the flags that call for it; _HOOKS, a regex of the hooks the
+# unit then calls; _SECTIONS, the writable sections the compiler emits for
+# it.  The hooks are the kernel's, called under their ABI names: with a
+# flag of the family given, the prefix step leaves them alone and the
+# check takes them as imports; without one they are refused like any
+# other name.  Each section is NAME=table (every word the address of
+# code) or NAME=records (data holding addresses of read-only data or of
+# the records themselves, which the hooks may write); with the family they
+# are allowed, and nothing else writable is.
+set(LIBKERN_FAMILIES kasan ubsan mcount patchable)
+# KASAN: the load and store checks, out of line or the reports of inline
+# ones, and the registration of globals from a constructor.
+set(LIBKERN_FAMILY_kasan_FLAG "-fsanitize=([a-z,-]*,)?kernel-address(,.*)?")
+set(LIBKERN_FAMILY_kasan_HOOKS "__asan_(report_)?(load|store)([0-9]+|_?[nN])(_noabort)?|__asan_handle_no_return|__asan_(un)?register_globals")
+set(LIBKERN_FAMILY_kasan_SECTIONS .init_array=table .fini_array=table .data.rel.local=records)
+# UBSAN: a handler a check, and its records (source locations, type
+# descriptors), which the handlers mark as reported.
+set(LIBKERN_FAMILY_ubsan_FLAG "-fsanitize=([a-z,-]*,)?(undefined|bounds|bounds-strict|alignment|null|shift|shift-exponent|shift-base|signed-integer-overflow|integer-divide-by-zero|unreachable|vla-bound|return|object-size|nonnull-attribute|returns-nonnull-attribute|bool|enum|pointer-overflow|builtin|float-divide-by-zero|float-cast-overflow)(,.*)?")
+set(LIBKERN_FAMILY_ubsan_HOOKS "__ubsan_handle_[a-z0-9_]+")
+set(LIBKERN_FAMILY_ubsan_SECTIONS .data=records .data.rel.local=records)
+# Function tracing: the profiling call, under the names GCC's targets give
+# it; and the table of patchable entries, which names no hook.
+set(LIBKERN_FAMILY_mcount_FLAG "-pg")
+set(LIBKERN_FAMILY_mcount_HOOKS "_?mcount|__fentry__|__gnu_mcount_nc")
+set(LIBKERN_FAMILY_mcount_SECTIONS)
+set(LIBKERN_FAMILY_patchable_FLAG "-fpatchable-function-entry=[0-9]+(,[0-9]+)?")
+set(LIBKERN_FAMILY_patchable_HOOKS "")
+set(LIBKERN_FAMILY_patchable_SECTIONS __patchable_function_entries=table)
+
+# libkern_flag_groups(<var> <string>): the flags of one string as a list,
+# an option and its separate argument one element ("-G 0").  A word that
+# held blanks or quotes is quoted again, so that each element, and the
+# elements joined with blanks, read back as they were written
+# ('-DNAME="a b"').
+function(libkern_flag_groups var string)
+	separate_arguments(words UNIX_COMMAND "${string}")
+	set(groups)
+	set(open "")
+	foreach(w IN LISTS words)
+		if(w MATCHES "[ \t\"'\\]")
+			string(REPLACE "\\" "\\\\" w "${w}")
+			string(REPLACE "\"" "\\\"" w "${w}")
+			set(w "\"${w}\"")
+		endif()
+		if(NOT open STREQUAL "")
+			list(APPEND groups "${open} ${w}")
+			set(open "")
+		elseif(w IN_LIST LIBKERN_FLAG_TAKES_NEXT)
+			set(open "${w}")
+		else()
+			list(APPEND groups "${w}")
+		endif()
+	endforeach()
+	if(NOT open STREQUAL "")
+		list(APPEND groups "${open}")
+	endif()
+	set(${var} "${groups}" PARENT_SCOPE)
+endfunction()
+
+# libkern_flag_families(<prefix> <string>): what the instrumentation flags
+# of <string> let the unit have: <prefix>_NAMES (the flags given, one of
+# each family), <prefix>_HOOKS (a regex, empty for none) and
+# <prefix>_SECTIONS (NAME=table|records, a list); <prefix>_HOOK_LIST, the
+# hooks' regexes one a family, for CMake's regexes, which take only so
+# many groups.
+function(libkern_flag_families out string)
+	libkern_flag_groups(groups "${string}")
+	set(names)
+	set(hooks)
+	set(sections)
+	foreach(family IN LISTS LIBKERN_FAMILIES)
+		set(given "")
+		foreach(g IN LISTS groups)
+			if(g MATCHES "^(${LIBKERN_FAMILY_${family}_FLAG})$")
+				set(given "${g}")
+			endif()
+		endforeach()
+		if(given STREQUAL "")
+			continue()
+		endif()
+		list(APPEND names "${given}")
+		if(NOT LIBKERN_FAMILY_${family}_HOOKS STREQUAL "")
+			list(APPEND hooks "${LIBKERN_FAMILY_${family}_HOOKS}")
+		endif()
+		list(APPEND sections ${LIBKERN_FAMILY_${family}_SECTIONS})
+	endforeach()
+	set(${out}_HOOK_LIST "${hooks}" PARENT_SCOPE)
+	list(JOIN hooks "|" hooks)
+	if(names)
+		list(REMOVE_DUPLICATES names)
+	endif()
+	if(sections)
+		list(REMOVE_DUPLICATES sections)
+	endif()
+	set(${out}_NAMES "${names}" PARENT_SCOPE)
+	set(${out}_HOOKS "${hooks}" PARENT_SCOPE)
+	set(${out}_SECTIONS "${sections}" PARENT_SCOPE)
+endfunction()
+
+# libkern_without_warnings(<var> <string>): the flags of <string> but for
+# the warning options (-W..., -pedantic, -w; not -Wa, -Wl, -Wp, which pass
+# options on), as one string.
+function(libkern_without_warnings var string)
+	libkern_flag_groups(groups "${string}")
+	list(FILTER groups EXCLUDE REGEX "^(-W[^alp,]|-W[alp][^,]|-pedantic|-w$)")
+	list(JOIN groups " " flags)
+	set(${var} "${flags}" PARENT_SCOPE)
+endfunction()
 
 # libkern_target_flags(): the kernel's target flags, given to the unit
 # after its own so that they can refine them: one string as a kernel's
 # Makefile writes them ('-mcpu=440 -msdata=none', '-G 0'), or a CMake
-# list.  They reach the compiler as written, none merged away.  The build
-# type's flags and CMAKE_CXX_FLAGS never reach the unit; this is the way
-# in.  Sets LIBKERN_TARGET_FLAGS_STRING (the flags as one string), and
-# LIBKERN_TARGET_RELOCATABLE and LIBKERN_TARGET_HELPERS for what they rule
-# out.
+# list.  They reach the compiler as written, none merged away, but for
+# those that apply to C only, which the C++ unit leaves out (saying so).
+# The build type's flags and CMAKE_CXX_FLAGS never reach the unit; this is
+# the way in.
+#
+# Every flag is vetted here: the routine is compiled with the unit's flags
+# and these, prefixed and checked as the build will, and configuring stops
+# with the first reason (the compiler's own where it gives one), naming the
+# flag.  Sets LIBKERN_TARGET_FLAGS_STRING (the flags the unit is built
+# with, as one string); LIBKERN_TARGET_MACHINE (the processor the compiler
+# compiles for, its .machine, GCC only); LIBKERN_TARGET_DEBUG (records,
+# split or none); LIBKERN_TARGET_INSTRUMENTED (the instrumentation flags
+# among them, one a family) and LIBKERN_TARGET_HOOKS (the kernel's hooks
+# they make the unit call); LIBKERN_TARGET_RELOCATABLE and
+# LIBKERN_TARGET_HELPERS for what they rule out; and writes the check's
+# rules, LIBKERN_RULES.
 macro(libkern_target_flags)
 	set(LIBKERN_TARGET_FLAGS "" CACHE STRING
 		"The kernel's CPU and ABI flags, appended to the unit's own")
-	list(JOIN LIBKERN_TARGET_FLAGS " " LIBKERN_TARGET_FLAGS_STRING)
-	string(STRIP "${LIBKERN_TARGET_FLAGS_STRING}" LIBKERN_TARGET_FLAGS_STRING)
-	separate_arguments(_flags UNIX_COMMAND "${LIBKERN_TARGET_FLAGS_STRING}")
+	list(JOIN LIBKERN_TARGET_FLAGS " " _given)
+	string(STRIP "${_given}" _given)
+	libkern_flag_groups(_groups "${_given}")
 	set(LIBKERN_TARGET_RELOCATABLE OFF)
 	set(LIBKERN_TARGET_HELPERS OFF)
-	foreach(_flag IN LISTS _flags)
+	foreach(_flag IN LISTS _groups)
 		if(_flag MATCHES "^-fno-(pic|PIC|pie|PIE)$")
 			message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${_flag} turns the unit's -fPIC off.  The unit must be position-independent: a kernel links it wherever its text lands, and code with absolute addresses would need a fix-up of the text there, which the object check refuses.")
 		elseif(_flag MATCHES "^-mrelocatable(-lib)?$")
 			set(LIBKERN_TARGET_RELOCATABLE ON)
-		elseif(_flag MATCHES "^-(Os|pg)$")
+		elseif(_flag STREQUAL "-Os")
 			set(LIBKERN_TARGET_HELPERS ON)
 		endif()
 	endforeach()
+	libkern_vet_target_flags("${_groups}")
 	# A CMAKE_CXX_FLAGS of the user's own reaches the tests and the demo,
 	# never the unit: say so.
 	if(NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "" AND
@@ -33,3 +160,224 @@ macro(libkern_target_flags)
 		message(STATUS "CMAKE_CXX_FLAGS ('$CACHE{CMAKE_CXX_FLAGS}') reaches the tests and the demo but never the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS'")
 	endif()
 endmacro()
+
+# libkern_vet_command(<var> <flags string> <output> <source>): the
+# compiler's command line for the unit, as kernel_unit_options() gives it
+# to the build, with <flags> as its target flags; <output> ends in .s for
+# assembly.
+function(libkern_vet_command var flags output source)
+	kernel_unit_compile_options(opts)
+	set(cmd ${CMAKE_CXX_COMPILER})
+	if(CMAKE_CXX_COMPILER_TARGET)
+		list(APPEND cmd
+			"${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+	endif()
+	if(CMAKE_SYSROOT)
+		list(APPEND cmd "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
+	endif()
+	separate_arguments(pic UNIX_COMMAND "${CMAKE_CXX_COMPILE_OPTIONS_PIC}")
+	list(APPEND cmd ${pic} ${CMAKE_CXX17_STANDARD_COMPILE_OPTION}
+		-DLIBKERN_SOURCE -I${LIBKERN_INCLUDE_DIR}
+		-I${PROJECT_SOURCE_DIR}/kernel-lib/src ${opts})
+	separate_arguments(target UNIX_COMMAND "${flags}")
+	list(APPEND cmd ${target})
+	if(output MATCHES "\\.s$")
+		list(APPEND cmd -S)
+	else()
+		list(APPEND cmd -c)
+	endif()
+	list(APPEND cmd -o ${output} ${source})
+	set(${var} "${cmd}" PARENT_SCOPE)
+endfunction()
+
+# libkern_vet_once(<prefix> <groups>): compile the routine with the flag
+# groups, prefix it and check it.  <prefix>_OK, and <prefix>_WHY the first
+# reason when not: the compiler's first error line, or the prefix step's
+# or the check's failure.  <prefix>_C_ONLY: the flags the compiler says
+# apply to C only; <prefix>_MACHINE, <prefix>_DEBUG as for
+# libkern_target_flags().
+function(libkern_vet_once out groups)
+	set(dir ${PROJECT_BINARY_DIR}/vet)
+	file(REMOVE_RECURSE ${dir})
+	file(MAKE_DIRECTORY ${dir})
+	list(JOIN groups " " flags)
+	set(source ${PROJECT_SOURCE_DIR}/common/lib/libc/string/strsep.cpp)
+	set(obj ${dir}/strsep.cpp.o)
+	set(${out}_OK OFF PARENT_SCOPE)
+	set(${out}_C_ONLY "" PARENT_SCOPE)
+	set(${out}_MACHINE "" PARENT_SCOPE)
+	libkern_vet_command(cmd "${flags}" ${obj} ${source})
+	execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${cmd}
+		WORKING_DIRECTORY ${dir}
+		RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+	# GCC: "command-line option '-std=gnu11' is valid for C/ObjC but not
+	# for C++", "'-Werror=' argument '-Werror=implicit-function-declaration'
+	# is not valid for C++"; clang: "invalid argument '-std=gnu11' not
+	# allowed with 'C++'".
+	set(c_only)
+	string(REGEX MATCHALL "option '[^']+' is valid for C/ObjC but not for C\\+\\+|argument '[^']+' is not valid for C\\+\\+|invalid argument '[^']+' not allowed with 'C\\+\\+'"
+		said "${log}")
+	foreach(s IN LISTS said)
+		string(REGEX REPLACE "^[^']*'([^']+)'.*" "\\1" f "${s}")
+		list(APPEND c_only "${f}")
+	endforeach()
+	if(c_only)
+		list(REMOVE_DUPLICATES c_only)
+		set(${out}_C_ONLY "${c_only}" PARENT_SCOPE)
+		set(${out}_WHY "they apply to C only" PARENT_SCOPE)
+		return()
+	endif()
+	if(NOT rc EQUAL 0)
+		string(REGEX MATCH "[^\n]*error[^\n]*" why "${log}")
+		if(why STREQUAL "")
+			string(REGEX MATCH "[^\n]+" why "${log}")
+		endif()
+		string(REPLACE "${PROJECT_SOURCE_DIR}/" "" why "${why}")
+		set(${out}_WHY "the compiler refuses it: ${why}" PARENT_SCOPE)
+		return()
+	endif()
+	# The processor GCC compiles for, as it tells the assembler.
+	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+		libkern_vet_command(cmd "${flags}" ${dir}/strsep.s ${source})
+		execute_process(COMMAND ${cmd} WORKING_DIRECTORY ${dir}
+			RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+		set(machine "")
+		if(rc EQUAL 0)
+			file(STRINGS ${dir}/strsep.s machine REGEX "^[ \t]*\\.machine")
+		endif()
+		if(machine)
+			list(GET machine 0 machine)
+			string(REGEX REPLACE "^[ \t]*\\.machine[ \t]+\"?([^\" \t]+)\"?.*" "\\1"
+				machine "${machine}")
+		endif()
+		set(${out}_MACHINE "${machine}" PARENT_SCOPE)
+	endif()
+
+	# LTO objects carry the compiler's intermediate code, whose names
+	# objcopy cannot rename (GCC's .gnu.lto_ sections, clang's bitcode).
+	execute_process(COMMAND ${CMAKE_READELF} -S -W ${obj}
+		RESULT_VARIABLE rc OUTPUT_VARIABLE sections ERROR_QUIET)
+	if(NOT rc EQUAL 0 OR sections MATCHES "\\.gnu\\.lto_|\\.llvm\\.lto|\\.llvmbc")
+		set(${out}_WHY "it makes LTO objects, whose symbols the prefix step cannot rename (objcopy renames an object's ELF symbols, not those of the intermediate code the link-time optimiser reads): build the unit without it; a kernel's LTO link takes the prefixed archive as it is" PARENT_SCOPE)
+		return()
+	endif()
+	# The debug records: in the object, in a .dwo beside it, or none.
+	if(sections MATCHES "\\.debug_info")
+		if(EXISTS ${dir}/strsep.cpp.dwo)
+			set(debug split)
+		else()
+			set(debug records)
+		endif()
+	else()
+		set(debug none)
+	endif()
+	set(${out}_DEBUG ${debug} PARENT_SCOPE)
+
+	execute_process(COMMAND ${CMAKE_NM} -u --format=posix ${obj}
+		OUTPUT_VARIABLE imports ERROR_QUIET)
+	string(REGEX REPLACE " [^\n]*" "" imports "${imports}")
+	string(STRIP "${imports}" imports)
+	string(REPLACE "\n" ";" imports "${imports}")
+	set(${out}_IMPORTS "${imports}" PARENT_SCOPE)
+
+	set(rules ${dir}/rules.sh)
+	libkern_rules_file(${LIBKERN_TARGET} ${rules} FLAGS "${flags}" DEBUG ${debug})
+	libkern_prefix_command(prefix ${obj} ${dir}/prefixed ${dir}/libkern.a
+		"${flags}")
+	execute_process(COMMAND ${prefix} RESULT_VARIABLE rc
+		OUTPUT_VARIABLE log ERROR_VARIABLE log)
+	if(NOT rc EQUAL 0)
+		string(REGEX MATCH "libkernPrefix: [^\n]*" why "${log}")
+		set(${out}_WHY "${why}" PARENT_SCOPE)
+		return()
+	endif()
+	if(LIBKERN_CHECK)
+		kernel_unit_check_command(check ${dir}/libkern.a RULES ${rules})
+		execute_process(COMMAND ${check} RESULT_VARIABLE rc
+			OUTPUT_VARIABLE log ERROR_VARIABLE log)
+		if(NOT rc EQUAL 0)
+			string(REGEX MATCH "FAIL  [^\n]*" why "${log}")
+			if(why STREQUAL "")
+				string(REGEX MATCH "[^\n]+" why "${log}")
+			endif()
+			string(REGEX REPLACE "^FAIL  " "" why "${why}")
+			set(${out}_WHY "the unit built with it fails the object check: ${why}" PARENT_SCOPE)
+			return()
+		endif()
+	endif()
+	set(${out}_OK ON PARENT_SCOPE)
+endfunction()
+
+# libkern_vet_target_flags(<groups>): vet the kernel's flag groups (see
+# libkern_target_flags()): leave out the C-only ones, then stop at the
+# first reason the unit cannot be built with them, naming the flag, the
+# one the reason names or else the first whose addition to those before it
+# brings the failure.
+function(libkern_vet_target_flags groups)
+	libkern_vet_once(vet "${groups}")
+	if(vet_C_ONLY)
+		set(left)
+		foreach(g IN LISTS groups)
+			if(g IN_LIST vet_C_ONLY)
+				list(APPEND left "${g}")
+			endif()
+		endforeach()
+		list(REMOVE_ITEM groups ${left})
+		list(JOIN left " " left)
+		message(STATUS "LIBKERN_TARGET_FLAGS: ${left}: left out of the unit, which is C++: the compiler says they apply to C only (a C kernel's CFLAGS), and they change nothing of C++ code")
+		libkern_vet_once(vet "${groups}")
+	endif()
+	if(NOT vet_OK)
+		set(culprit "")
+		foreach(g IN LISTS groups)
+			string(FIND "${vet_WHY}" "${g}" at)
+			if(at GREATER_EQUAL 0)
+				set(culprit "${g}")
+				break()
+			endif()
+		endforeach()
+		if(culprit STREQUAL "")
+			set(some)
+			foreach(g IN LISTS groups)
+				list(APPEND some "${g}")
+				libkern_vet_once(part "${some}")
+				if(NOT part_OK)
+					set(culprit "${g}")
+					set(vet_WHY "${part_WHY}")
+					break()
+				endif()
+			endforeach()
+		endif()
+		if(culprit STREQUAL "")
+			list(JOIN groups " " culprit)
+			if(culprit STREQUAL "")
+				set(culprit "(none given)")
+			endif()
+		endif()
+		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${culprit}: ${vet_WHY}")
+	endif()
+	list(JOIN groups " " kept)
+	set(LIBKERN_TARGET_FLAGS_STRING "${kept}" PARENT_SCOPE)
+	set(LIBKERN_TARGET_MACHINE "${vet_MACHINE}" PARENT_SCOPE)
+	set(LIBKERN_TARGET_DEBUG "${vet_DEBUG}" PARENT_SCOPE)
+	libkern_flag_families(fam "${kept}")
+	set(LIBKERN_TARGET_INSTRUMENTED "${fam_NAMES}" PARENT_SCOPE)
+	# The kernel's hooks among the imports: those the families of these
+	# flags call (not a runtime's of LIBKERN_INSTRUMENT).
+	set(hooks)
+	foreach(i IN LISTS vet_IMPORTS)
+		foreach(re IN LISTS fam_HOOK_LIST)
+			if(i MATCHES "^(${re})$")
+				list(APPEND hooks ${i})
+				break()
+			endif()
+		endforeach()
+	endforeach()
+	set(LIBKERN_TARGET_HOOKS "${hooks}" PARENT_SCOPE)
+	if(fam_NAMES)
+		list(JOIN fam_NAMES " " names)
+		message(STATUS "LIBKERN_TARGET_FLAGS: ${names}: the unit calls the kernel's hooks under their ABI names, and the check allows what these flags emit")
+	endif()
+	libkern_rules_file(${LIBKERN_TARGET} ${LIBKERN_RULES}
+		FLAGS "${kept}" DEBUG ${vet_DEBUG})
+endfunction()

@@ -4,7 +4,8 @@
 # libkern_read_interface(<file>): sets LIBKERN_PREFIX, LIBKERN_EXPORTS and
 # LIBKERN_IMPORTS (plain names), and the header's declarations: under the
 # prefixed names, as the kernel calls them (LIBKERN_DECLARATIONS), and under
-# the plain ones, for the library's own sources (LIBKERN_PLAIN_DECLARATIONS).
+# the plain ones, for the library's own sources (LIBKERN_PLAIN_DECLARATIONS),
+# where an import is marked LIBKERN_IMPORT.
 function(libkern_read_interface file)
 	file(STRINGS ${file} lines REGEX "^(prefix|export|import) ")
 	set(prefix "")
@@ -26,7 +27,11 @@ function(libkern_read_interface file)
 				list(APPEND imports ${name})
 				set(what "/* Called by libkern.a; the kernel provides it. */")
 			endif()
-			string(APPEND plain "${decl}\n")
+			if(kind STREQUAL "import")
+				string(APPEND plain "LIBKERN_IMPORT ${decl}\n")
+			else()
+				string(APPEND plain "${decl}\n")
+			endif()
 			# The prefix line may come later: filled in at the end.
 			string(REPLACE "${name}(" "@PREFIX@${name}(" decl "${decl}")
 			string(APPEND decls "${what}\n${decl}\n")

@@ -2,12 +2,19 @@
 # SPDX-License-Identifier: MIT
 #
 # cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] [-DRESERVED=a,b]
-#       [-DABI_IMPORTS=regex]
+#       [-DABI_IMPORTS=regex,regex] [-DCHECK=command;...]
 #       -DOBJECTS=a.o;b.o -DWORKDIR= -DARCHIVE= -P libkernPrefix.cmake
 #
 # The symbols to rename are read from each object's own symbol table, so a
-# new source file cannot slip through unprefixed.  Debug records are not
-# touched and keep the source names.
+# new source file cannot slip through unprefixed, and read again after
+# renaming: a global symbol left without the prefix (an LTO object's, whose
+# intermediate code objcopy does not rename) stops the step.  Debug
+# records are not touched and keep the source names.  CHECK, given the
+# archive as its last argument, must pass before ARCHIVE is put in place.
+#
+# Two builds of one tree may run the step at once: each works in a
+# directory of its own under WORKDIR, the steps for one WORKDIR take turns
+# (a lock), and ARCHIVE is replaced by a rename, never written in place.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,19 +25,50 @@ foreach(v NM OBJCOPY AR PREFIX OBJECTS WORKDIR ARCHIVE)
 endforeach()
 
 string(REPLACE "," ";" RESERVED "${RESERVED}")
-file(REMOVE_RECURSE ${WORKDIR})
+string(REPLACE "," ";" ABI_IMPORTS "${ABI_IMPORTS}")
 file(MAKE_DIRECTORY ${WORKDIR})
+file(LOCK ${WORKDIR}/.lock TIMEOUT 600 RESULT_VARIABLE locked)
+if(NOT locked EQUAL 0)
+	message(FATAL_ERROR "libkernPrefix: no lock on ${WORKDIR}/.lock: ${locked}")
+endif()
+string(RANDOM LENGTH 12 run)
+set(RUNDIR ${WORKDIR}/run-${run})
+file(REMOVE_RECURSE ${RUNDIR})
+file(MAKE_DIRECTORY ${RUNDIR})
 
-set(prefixed)
-foreach(obj IN LISTS OBJECTS)
-	# strsep.cpp.o -> strsep.o: the member names of the archive.
-	get_filename_component(base ${obj} NAME)
-	string(REGEX REPLACE "\\.[^.]+\\.o(bj)?$" ".o" base ${base})
-	set(out ${WORKDIR}/${base})
-	if(out IN_LIST prefixed)
-		message(FATAL_ERROR "libkernPrefix: two objects named ${base}")
+# kept(<var> <nm line>): whether the symbol of a line of nm -g keeps its
+# name: it carries the prefix already, or it is a name the linker
+# reserves, a compiler helper or hook the unit calls, a runtime's.
+function(kept var line)
+	string(REGEX MATCH "^[^ ]+" sym "${line}")
+	set(${var} ON PARENT_SCOPE)
+	if(sym STREQUAL "" OR sym MATCHES "^${PREFIX}" OR line MATCHES ":$")
+		return()
 	endif()
+	# Names the linker defines for position-independent code (the
+	# target row's reserved names) keep theirs: renamed, they no longer
+	# link.
+	if(sym IN_LIST RESERVED)
+		return()
+	endif()
+	# So do the compiler's ABI helpers and the kernel's hooks the unit
+	# calls (libgcc's register save and restore, _mcount, the
+	# sanitizers'): the kernel or libgcc supplies them under these names.
+	if(line MATCHES "^[^ ]+ [Uw]( |$)")
+		foreach(re IN LISTS ABI_IMPORTS)
+			if(sym MATCHES "^(${re})$")
+				return()
+			endif()
+		endforeach()
+	endif()
+	if(NOT KEEP STREQUAL "" AND sym MATCHES "${KEEP}")
+		return()
+	endif()
+	set(${var} OFF PARENT_SCOPE)
+endfunction()
 
+# globals(<var> <object>): nm -g's lines for the object.
+function(globals var obj)
 	execute_process(COMMAND ${NM} -g --format=posix ${obj}
 		OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
 	if(NOT rc EQUAL 0)
@@ -38,30 +76,27 @@ foreach(obj IN LISTS OBJECTS)
 	endif()
 	string(REGEX REPLACE "\n$" "" syms "${syms}")
 	string(REPLACE "\n" ";" syms "${syms}")
+	set(${var} "${syms}" PARENT_SCOPE)
+endfunction()
 
+set(prefixed)
+foreach(obj IN LISTS OBJECTS)
+	# strsep.cpp.o -> strsep.o: the member names of the archive.
+	get_filename_component(base ${obj} NAME)
+	string(REGEX REPLACE "\\.[^.]+\\.o(bj)?$" ".o" base ${base})
+	set(out ${RUNDIR}/${base})
+	if(out IN_LIST prefixed)
+		message(FATAL_ERROR "libkernPrefix: two objects named ${base}")
+	endif()
+
+	globals(syms ${obj})
 	set(map "")
 	foreach(line IN LISTS syms)
-		string(REGEX MATCH "^[^ ]+" sym "${line}")
-		if(sym STREQUAL "" OR sym MATCHES "^${PREFIX}" OR line MATCHES ":$")
-			continue()
+		kept(k "${line}")
+		if(NOT k)
+			string(REGEX MATCH "^[^ ]+" sym "${line}")
+			string(APPEND map "${sym} ${PREFIX}${sym}\n")
 		endif()
-		# Names the linker defines for position-independent code (the
-		# target row's reserved names) keep theirs: renamed, they no
-		# longer link.
-		if(sym IN_LIST RESERVED)
-			continue()
-		endif()
-		# So do the compiler's ABI helpers the unit calls (libgcc's
-		# register save and restore, _mcount): the kernel or libgcc
-		# supplies them under these names.
-		if(NOT ABI_IMPORTS STREQUAL "" AND sym MATCHES "^(${ABI_IMPORTS})$"
-				AND line MATCHES "^[^ ]+ [Uw]( |$)")
-			continue()
-		endif()
-		if(NOT KEEP STREQUAL "" AND sym MATCHES "${KEEP}")
-			continue()
-		endif()
-		string(APPEND map "${sym} ${PREFIX}${sym}\n")
 	endforeach()
 	file(WRITE ${out}.syms "${map}")
 
@@ -70,13 +105,38 @@ foreach(obj IN LISTS OBJECTS)
 	if(NOT rc EQUAL 0)
 		message(FATAL_ERROR "libkernPrefix: ${OBJCOPY} failed on ${obj}")
 	endif()
+	globals(syms ${out})
+	set(left)
+	foreach(line IN LISTS syms)
+		kept(k "${line}")
+		if(NOT k)
+			string(REGEX MATCH "^[^ ]+" sym "${line}")
+			list(APPEND left ${sym})
+		endif()
+	endforeach()
+	if(left)
+		list(JOIN left " " left)
+		message(FATAL_ERROR "libkernPrefix: ${base}: ${OBJCOPY} left global symbols without ${PREFIX}: ${left} (an LTO object? its intermediate code keeps the names)")
+	endif()
 	list(APPEND prefixed ${out})
 endforeach()
 
 # A deterministic archive: no dates, owners or modes in it.
-file(REMOVE ${ARCHIVE})
-execute_process(COMMAND ${AR} rcsD ${ARCHIVE} ${prefixed}
-	WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc)
+get_filename_component(name ${ARCHIVE} NAME)
+set(made ${RUNDIR}/${name})
+execute_process(COMMAND ${AR} rcsD ${made} ${prefixed}
+	WORKING_DIRECTORY ${RUNDIR} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
 	message(FATAL_ERROR "libkernPrefix: ${AR} failed")
 endif()
+if(CHECK)
+	execute_process(COMMAND ${CHECK} ${made} RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0)
+		file(REMOVE_RECURSE ${RUNDIR})
+		message(FATAL_ERROR "libkernPrefix: ${name} fails the object check (above): not put in place")
+	endif()
+endif()
+get_filename_component(dir ${ARCHIVE} DIRECTORY)
+file(MAKE_DIRECTORY ${dir})
+file(RENAME ${made} ${ARCHIVE})
+file(REMOVE_RECURSE ${RUNDIR})

@@ -27,8 +27,9 @@
 #   t_helpers      helpers the compiler adds (PC thunks): prefixed like
 #                  every global, allowed only hidden
 #   t_abi_imports  compiler helpers the unit may call, supplied under
-#                  these names by the kernel or libgcc (default: -pg's
-#                  _mcount)
+#                  these names by libgcc or the kernel (the hooks of
+#                  instrumentation flags, -pg's _mcount among them, are
+#                  allowed with their flags: libkernFlags.cmake)
 #   t_fp_insns     a regex over "MNEMONIC OPERANDS", as objdump shows them,
 #                  of the instructions that use floating-point or vector
 #                  registers
@@ -38,6 +39,9 @@
 #                  may point at: NAME|BYTES-PER-WORD|TYPE=SYMBOL-REGEX,...
 #   t_pic_visible  "no" where code built without -fPIC carries the same
 #                  relocation types as with it
+#   t_word         an address word as BYTES|RELOCATION-TYPE: by it the
+#                  check judges the writable sections that instrumentation
+#                  flags emit, which a row without it refuses
 
 set(LIBKERN_TARGET_ROWS ${CMAKE_CURRENT_LIST_DIR}/targets)
 
@@ -51,10 +55,9 @@ macro(libkern_target_row name)
 	endif()
 	foreach(_v triple processor spellings qemu qemu_cpus_without_fpu
 			unit_flags unit_flags_clang class data machine relocs
-			reserved helpers fp_insns fp_attribute tables)
+			reserved helpers abi_imports fp_insns fp_attribute tables word)
 		set(t_${_v} "")
 	endforeach()
-	set(t_abi_imports _mcount)
 	set(t_pic_visible yes)
 	include("${LIBKERN_TARGET_ROWS}/${name}.cmake")
 	if(t_spellings STREQUAL "")
@@ -90,12 +93,44 @@ function(libkern_target var processor)
 	set(${var} "" PARENT_SCOPE)
 endfunction()
 
-# libkern_rules_file(<name> <file>): the check's rules of row <name>, as
-# shell assignments for tools/check-unit.sh.
+# libkern_rules_file(<name> <file> [FLAGS <target flags>] [DEBUG <kind>]):
+# the check's rules of row <name>, as shell assignments for
+# tools/check-unit.sh; with the kernel's target flags, what their
+# instrumentation lets the unit have (libkernFlags.cmake), and with DEBUG
+# where its debug records are: records (the default), split or none.
 function(libkern_rules_file name file)
+	cmake_parse_arguments(PARSE_ARGV 2 arg "" "FLAGS;DEBUG" "")
 	libkern_target_row(${name})
+	set(t_hooks "")
+	set(t_hook_flags "")
+	set(t_records "")
+	set(t_flag_tables "")
+	set(t_debug records)
+	if(arg_DEBUG)
+		set(t_debug ${arg_DEBUG})
+	endif()
+	if(NOT "${arg_FLAGS}" STREQUAL "")
+		libkern_flag_families(fam "${arg_FLAGS}")
+		set(t_hooks "${fam_HOOKS}")
+		list(JOIN fam_NAMES " " t_hook_flags)
+		foreach(sec IN LISTS fam_SECTIONS)
+			if(t_word STREQUAL "")
+				message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${t_hook_flags}: the check judges the writable sections these flags emit by the row's address word (t_word), which cmake/targets/${name}.cmake does not give")
+			endif()
+			string(REGEX MATCH "^([^=]+)=(.*)$" _ "${sec}")
+			if(CMAKE_MATCH_2 STREQUAL "table")
+				string(APPEND t_tables " ${CMAKE_MATCH_1}|${t_word}=^\\.text")
+				string(APPEND t_flag_tables " ${CMAKE_MATCH_1}")
+			else()
+				string(APPEND t_records " ${CMAKE_MATCH_1}")
+			endif()
+		endforeach()
+		string(STRIP "${t_tables}" t_tables)
+		string(STRIP "${t_records}" t_records)
+		string(STRIP "${t_flag_tables}" t_flag_tables)
+	endif()
 	set(text "# The object check's rules for ${name}, from its row.\ntarget='${name}'\n")
-	foreach(v class data machine relocs reserved helpers abi_imports fp_insns fp_attribute tables pic_visible)
+	foreach(v class data machine relocs reserved helpers abi_imports fp_insns fp_attribute tables pic_visible word hooks hook_flags records flag_tables debug)
 		string(APPEND text "${v}='${t_${v}}'\n")
 	endforeach()
 	file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)

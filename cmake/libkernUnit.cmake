@@ -22,32 +22,13 @@ function(libkern_find_binutils)
 	endforeach()
 endfunction()
 
-# kernel_unit_options(<target> [<target flags>]): all the flags of the
-# kernel build, in one place; the kernel's target flags are
-# LIBKERN_TARGET_FLAGS unless given.  Freestanding (no hosted headers, no
-# builtins turned into library calls), position-independent, no stack
-# protector, no unwind tables, no exceptions or RTTI, no floating-point or
-# vector registers on the target, no alignment padding in the code,
-# warnings as errors.  -Os is no option:
-# on ppc32 it calls libgcc's out-of-line register save and restore.
-#
-# Paths: the source root is mapped to nothing, so __FILE__ and the debug
-# records name common/lib/...; the directories the compiler runs in are
-# mapped to ".", so the records resolve from the checkout's root.  Neither
-# depends on where the checkout or the build tree is, and two checkouts
-# build the same bytes.  GCC takes the last matching map, clang the
-# longest: the build directories, which may lie inside the source root,
-# come last.
-function(kernel_unit_options target)
-	set_target_properties(${target} PROPERTIES
-		POSITION_INDEPENDENT_CODE ON
-		CXX_STANDARD 17
-		CXX_STANDARD_REQUIRED ON
-		CXX_EXTENSIONS OFF)
-	target_include_directories(${target} PRIVATE
-		${LIBKERN_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/kernel-lib/src)
-	target_compile_definitions(${target} PRIVATE LIBKERN_SOURCE)
-	target_compile_options(${target} PRIVATE
+# kernel_unit_compile_options(<var>): the compile options of
+# kernel_unit_options() but for what target properties give (-fPIC, the
+# language standard, the header directories, LIBKERN_SOURCE) and the
+# kernel's target flags; configuring compiles the routine with them too
+# (libkernFlags.cmake).
+function(kernel_unit_compile_options var)
+	set(opts
 		-O2 -g
 		-ffreestanding -fno-builtin -nostdinc
 		-fno-stack-protector
@@ -70,18 +51,48 @@ function(kernel_unit_options target)
 		#   -fno-schedule-insns the scheduling before register
 		#                       allocation lifts the end-of-list compare
 		#                       above the equality branch.
-		target_compile_options(${target} PRIVATE
+		list(APPEND opts
 			-fno-tree-loop-distribute-patterns
 			-falign-loops=1 -falign-jumps=1 -falign-labels=1
 			-fno-gcse -fno-tree-sink -fno-schedule-insns)
 	endif()
 	# No floating-point or vector registers, as a kernel has them: the
 	# row's flags, which keep its ABI.
-	target_compile_options(${target} PRIVATE ${t_unit_flags})
+	list(APPEND opts ${t_unit_flags})
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-		target_compile_options(${target} PRIVATE ${t_unit_flags_clang})
+		list(APPEND opts ${t_unit_flags_clang})
 	endif()
-	target_compile_options(${target} PRIVATE ${LIBKERN_INSTRUMENT})
+	list(APPEND opts ${LIBKERN_INSTRUMENT})
+	set(${var} "${opts}" PARENT_SCOPE)
+endfunction()
+
+# kernel_unit_options(<target> [<target flags>]): all the flags of the
+# kernel build, the options kernel_unit_compile_options()'s; the kernel's
+# target flags are LIBKERN_TARGET_FLAGS unless given.  Freestanding (no
+# hosted headers, no builtins turned into library calls),
+# position-independent, no stack protector, no unwind tables, no
+# exceptions or RTTI, no floating-point or vector registers on the target,
+# no alignment padding in the code, warnings as errors.  -Os is no option:
+# on ppc32 it calls libgcc's out-of-line register save and restore.
+#
+# Paths: the source root is mapped to nothing, so __FILE__ and the debug
+# records name common/lib/...; the directories the compiler runs in are
+# mapped to ".", so the records resolve from the checkout's root.  Neither
+# depends on where the checkout or the build tree is, and two checkouts
+# build the same bytes.  GCC takes the last matching map, clang the
+# longest: the build directories, which may lie inside the source root,
+# come last.
+function(kernel_unit_options target)
+	set_target_properties(${target} PROPERTIES
+		POSITION_INDEPENDENT_CODE ON
+		CXX_STANDARD 17
+		CXX_STANDARD_REQUIRED ON
+		CXX_EXTENSIONS OFF)
+	target_include_directories(${target} PRIVATE
+		${LIBKERN_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/kernel-lib/src)
+	target_compile_definitions(${target} PRIVATE LIBKERN_SOURCE)
+	kernel_unit_compile_options(opts)
+	target_compile_options(${target} PRIVATE ${opts})
 	set(flags "${LIBKERN_TARGET_FLAGS_STRING}")
 	if(ARGC GREATER 1)
 		set(flags "${ARGV1}")
@@ -99,24 +110,63 @@ function(kernel_unit_options target)
 	endif()
 endfunction()
 
-# kernel_unit_check_command(<var> <file> [TARGET <t>] [NM <nm>]): the
-# command that reads a built archive or object back and checks the unit's
-# rules (tools/check-unit.sh): this target's, or row <t>'s, read with this
-# toolchain's nm or <nm>.
+# kernel_unit_check_command(<var> <file> [TARGET <t>] [NM <nm>]
+#                           [RULES <rules>]): the command that reads a
+# built archive or object back and checks the unit's rules
+# (tools/check-unit.sh): this build's, row <t>'s or the rules file given,
+# read with this toolchain's nm or <nm>.  It runs where the compiler ran
+# (the build tree's root for Ninja, the directory's for Makefiles), where
+# split debug records are found as the compiler named them.
 function(kernel_unit_check_command var file)
-	cmake_parse_arguments(PARSE_ARGV 2 arg "" "TARGET;NM" "")
+	cmake_parse_arguments(PARSE_ARGV 2 arg "" "TARGET;NM;RULES" "")
 	set(rules ${LIBKERN_RULES})
 	if(arg_TARGET)
 		set(rules ${PROJECT_BINARY_DIR}/rules/${arg_TARGET}.sh)
 		libkern_rules_file(${arg_TARGET} ${rules})
+	elseif(arg_RULES)
+		set(rules ${arg_RULES})
 	endif()
 	if(NOT arg_NM)
 		set(arg_NM ${CMAKE_NM})
 	endif()
-	set(${var} bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
+	set(ran ${CMAKE_BINARY_DIR})
+	if(CMAKE_GENERATOR MATCHES "Makefiles")
+		set(ran ${CMAKE_CURRENT_BINARY_DIR})
+	endif()
+	set(${var} ${CMAKE_COMMAND} -E chdir ${ran}
+		bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
 		${rules} ${LIBKERN_INTERFACE}
 		${arg_NM} ${CMAKE_READELF} ${CMAKE_OBJDUMP}
 		${file} PARENT_SCOPE)
+endfunction()
+
+# libkern_prefix_command(<var> <objects> <workdir> <archive> <flags>
+#                        [<check command>]): the command of the prefix
+# step (libkernPrefix.cmake) that makes <archive> from <objects>, built
+# with the kernel's target flags <flags>, whose instrumentation's hooks
+# keep their names; with a check command, only an archive that passes it
+# is put in place (for a custom command: it is passed as one argument).
+function(libkern_prefix_command var objects workdir archive flags)
+	set(check)
+	if(ARGC GREATER 5 AND NOT "${ARGV5}" STREQUAL "")
+		string(REPLACE ";" "$<SEMICOLON>" c "${ARGV5}")
+		set(check "-DCHECK=${c}")
+	endif()
+	list(JOIN t_reserved "," reserved)
+	libkern_flag_families(fam "${flags}")
+	set(keep ${t_abi_imports} ${fam_HOOK_LIST})
+	list(JOIN keep "," keep)
+	set(${var} ${CMAKE_COMMAND}
+		-DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
+		-DAR=${CMAKE_AR}
+		-DPREFIX=${LIBKERN_PREFIX}
+		-DKEEP=${LIBKERN_KEEP_SYMBOLS}
+		-DRESERVED=${reserved}
+		-DABI_IMPORTS=${keep}
+		-DOBJECTS=${objects}
+		-DWORKDIR=${workdir}
+		-DARCHIVE=${archive} ${check}
+		-P ${PROJECT_SOURCE_DIR}/cmake/libkernPrefix.cmake PARENT_SCOPE)
 endfunction()
 
 # add_kernel_archive(<name> [FLAGS <target flags>]): the interface's
@@ -141,32 +191,26 @@ function(add_kernel_archive name)
 	add_library(${name}_objs OBJECT ${sources})
 	kernel_unit_options(${name}_objs "${arg_FLAGS}")
 
-	list(JOIN t_reserved "," reserved)
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
-	set(unchecked ${CMAKE_CURRENT_BINARY_DIR}/prefixed/${name}/lib${name}.a)
+	# Its own rules where its flags are not the build's.
+	set(rules ${LIBKERN_RULES})
+	if(NOT arg_FLAGS STREQUAL LIBKERN_TARGET_FLAGS_STRING)
+		set(rules ${CMAKE_CURRENT_BINARY_DIR}/rules/${name}.sh)
+		libkern_rules_file(${LIBKERN_TARGET} ${rules} FLAGS "${arg_FLAGS}")
+	endif()
 	set(check)
 	if(LIBKERN_CHECK)
-		kernel_unit_check_command(check_cmd ${unchecked})
-		set(check COMMAND ${check_cmd})
+		kernel_unit_check_command(check "" RULES ${rules})
 	endif()
+	libkern_prefix_command(prefix "$<TARGET_OBJECTS:${name}_objs>"
+		${CMAKE_CURRENT_BINARY_DIR}/prefixed/${name} ${archive}
+		"${arg_FLAGS}" "${check}")
 	add_custom_command(OUTPUT ${archive}
-		COMMAND ${CMAKE_COMMAND}
-			-DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
-			-DAR=${CMAKE_AR}
-			-DPREFIX=${LIBKERN_PREFIX}
-			-DKEEP=${LIBKERN_KEEP_SYMBOLS}
-			-DRESERVED=${reserved}
-			-DABI_IMPORTS=${t_abi_imports}
-			-DOBJECTS=$<TARGET_OBJECTS:${name}_objs>
-			-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/prefixed/${name}
-			-DARCHIVE=${unchecked}
-			-P ${PROJECT_SOURCE_DIR}/cmake/libkernPrefix.cmake
-		${check}
-		COMMAND ${CMAKE_COMMAND} -E copy ${unchecked} ${archive}
+		COMMAND ${prefix}
 		DEPENDS ${name}_objs $<TARGET_OBJECTS:${name}_objs>
 			${PROJECT_SOURCE_DIR}/cmake/libkernPrefix.cmake
 			${PROJECT_SOURCE_DIR}/tools/check-unit.sh ${LIBKERN_INTERFACE}
-			${LIBKERN_RULES}
+			${rules}
 		COMMENT "Prefixing, checking and archiving lib${name}.a"
 		VERBATIM)
 	add_custom_target(${name}_archive ALL DEPENDS ${archive})

@@ -29,6 +29,19 @@ void kexit(int failed) __attribute__((noreturn));
 /* selftest.c: the suite's cases, run here; returns the failures. */
 int selftest(int *passed);
 
+/* The hooks of an instrumented unit (hooks-*.c), linked only where the
+ * unit calls them: each says how often they were called, and whether
+ * that is as it should be, as one verdict. */
+struct hook_counts {
+	const char *what;  /* the verdict's group */
+	const char *hooks; /* the hooks counted */
+	int calls;
+	int bad;
+};
+void kasan_counts(struct hook_counts *c) __attribute__((weak));
+void ubsan_counts(struct hook_counts *c) __attribute__((weak));
+void mcount_counts(struct hook_counts *c) __attribute__((weak));
+
 /* lib.c: the memory routines GCC may call, and two of its own. */
 void *memcpy(void *d, const void *s, size_t n);
 void *memmove(void *d, const void *s, size_t n);

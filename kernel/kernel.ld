@@ -14,6 +14,7 @@ PHDRS
 SECTIONS
 {
 	. = 0x00100000;
+	__kernel_start = .;
 
 	/* The vectors on a 64 KiB boundary, for IVPR; the entry after them. */
 	.text : {
@@ -34,7 +35,15 @@ SECTIONS
 
 	. = ALIGN(4096);
 	.data : {
+		__data_start = .;
 		*(.data .data.*)
+		__data_end = .;
+	} :data
+	/* -fpatchable-function-entry's table: the addresses of the nops. */
+	__patchable_function_entries : {
+		__patchable_start = .;
+		KEEP(*(__patchable_function_entries))
+		__patchable_end = .;
 	} :data
 	.got2 : {
 		__got2_start = .;

@@ -248,9 +248,12 @@ assertion_reports(void)
 	verdict("assertion reports", ok, bad);
 }
 
-/* Every .got2 word of the linked image is the address of read-only data. */
+/* Every .got2 word of the linked image is the address of read-only data;
+ * or, where the image has a sanitizer's hooks, of its records in .data
+ * (UBSAN's, KASAN's globals), which the hooks read and write. */
 extern const uint32_t __got2_start[], __got2_end[];
 extern const char __rodata_start[], __rodata_end[];
+extern const char __data_start[], __data_end[];
 
 static void
 got2(void)
@@ -260,6 +263,10 @@ got2(void)
 	for (const uint32_t *w = __got2_start; w < __got2_end; w++) {
 		if (*w >= (uintptr_t)__rodata_start &&
 		    *w < (uintptr_t)__rodata_end) {
+			ok++;
+		} else if ((ubsan_counts != NULL || kasan_counts != NULL) &&
+		           *w >= (uintptr_t)__data_start &&
+		           *w < (uintptr_t)__data_end) {
 			ok++;
 		} else {
 			bad++;
@@ -275,6 +282,51 @@ got2(void)
 	verdict(".got2 words point into read-only data", ok, bad);
 }
 
+/* -fpatchable-function-entry's table, where the unit has one: each entry
+ * the address of a nop in the text, for a tracer to patch. */
+extern const uint32_t *const __patchable_start[], *const __patchable_end[];
+extern const char __kernel_start[];
+
+static void
+patchable(void)
+{
+	int ok = 0, bad = 0;
+
+	if (&__patchable_start[0] == &__patchable_end[0])
+		return;
+	for (const uint32_t *const *e = __patchable_start; e < __patchable_end;
+	     e++) {
+		uintptr_t at = (uintptr_t)*e;
+		if (at >= (uintptr_t)__kernel_start &&
+		    at < (uintptr_t)__rodata_start && **e == 0x60000000u) {
+			ok++;
+		} else {
+			bad++;
+			kprintf("  patchable entry 0x%x: not a nop in the "
+			        "text\n",
+			        (unsigned)at);
+		}
+	}
+	verdict("patchable function entries are nops in the text", ok, bad);
+}
+
+/* The instrumented unit's hooks, where the image has them. */
+static void
+hooks(void)
+{
+	void (*const counts[])(struct hook_counts *) = {
+		kasan_counts, ubsan_counts, mcount_counts};
+
+	for (size_t i = 0; i < sizeof counts / sizeof counts[0]; i++) {
+		struct hook_counts c;
+		if (counts[i] == NULL)
+			continue;
+		counts[i](&c);
+		kprintf("  %s: %d calls\n", c.hooks, c.calls);
+		verdict(c.what, c.bad == 0, c.bad != 0);
+	}
+}
+
 int
 selftest(int *npassed)
 {
@@ -282,6 +334,8 @@ selftest(int *npassed)
 	exhaustive();
 	assertion_reports();
 	got2();
+	patchable();
+	hooks();
 	*npassed = passed;
 	return failed;
 }

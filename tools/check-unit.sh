@@ -24,13 +24,26 @@
 #   fp_attribute  a regex over readelf -A of an object marked hard-float
 #              (empty where the target marks none);
 #   pic_visible  "no" where code built without -fPIC carries the same
-#              relocation types as with it.
+#              relocation types as with it;
+#   word       an address word, BYTES|RELOCATION-TYPE;
+#   hooks      a regex of the kernel's hooks the unit's instrumentation
+#              flags call (hook_flags names those flags), unprefixed;
+#   flag_tables  which of the tables those flags emit;
+#   records    writable sections those flags emit, allowed while every
+#              relocation in them is an address (of the word's type) of
+#              read-only data or of these sections and no variable lies
+#              in them; their tables are in tables;
+#   debug      where the debug records are: records (in the objects),
+#              split (in the .dwo files the objects name, found from the
+#              directory the check runs in) or none.
 # INTERFACE is kernel-lib/interface.txt, which names the prefix and the
 # routines exported and imported.  Each rule prints one line, "ok" or
 # "FAIL"; the exit status is 1 when a rule failed, 2 on misuse.
 
 set -u -o pipefail
 export LC_ALL=C
+# (A grep -q at the end of a pipe may stop reading before the writer is
+# done, which pipefail takes for a failure: such greps read here-strings.)
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/lib.sh"
 
@@ -42,7 +55,8 @@ rules=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
 shift 5
 [ -r "$rules" ] || { echo "check-unit.sh: no rules file $rules" >&2; exit 2; }
 target='' class='' data='' machine='' relocs='' reserved='' helpers='' abi_imports=''
-fp_insns='' fp_attribute='' tables='' pic_visible=yes
+fp_insns='' fp_attribute='' tables='' pic_visible=yes word='' hooks='' hook_flags=''
+records='' flag_tables='' debug=records
 # shellcheck source=/dev/null
 . "$rules"
 if [ -z "$target" ] || [ -z "$class" ] || [ -z "$data" ] || [ -z "$machine" ] || [ -z "$relocs" ]; then
@@ -115,9 +129,9 @@ rule_identity() {
 	field() { printf '%s\n' "$hdr" | sed -n "s/^ *$1: *//p" | sort -u; }
 	local c d m t
 	c=$(field Class) d=$(field Data) m=$(field Machine) t=$(field Type)
-	[ "$c" = "$class" ]; verdict $? "ELF class: $c"
-	case $d in *"$data endian"*) true ;; *) false ;; esac; verdict $? "byte order: $d"
-	[ "$m" = "$machine" ]; verdict $? "machine: $m"
+	[ "$c" = "$class" ]; verdict $? "ELF class: $c$([ "$c" = "$class" ] || echo " (want $class)")"
+	case $d in *"$data endian"*) true ;; *) false ;; esac; verdict $? "byte order: $d$(case $d in *"$data endian"*) ;; *) echo " (want $data endian)" ;; esac)"
+	[ "$m" = "$machine" ]; verdict $? "machine: $m$([ "$m" = "$machine" ] || echo " (want $machine)")"
 	case $t in REL*) true ;; *) false ;; esac; verdict $? "type: $t"
 }
 
@@ -130,13 +144,19 @@ rule_symbols() {
 	syms=$(printf '%s\n' "$syms" | awk '!/:$/ && NF >= 2')
 	defined=$(printf '%s\n' "$syms" | awk '$2 !~ /^[Uwv]$/ { print $1 }' | words)
 	undefined=$(printf '%s\n' "$syms" | awk '$2 ~ /^[Uwv]$/ { print $1 }' | unreserved | words)
-	# The compiler's ABI helpers, called under their own names.
-	local abi=''
+	# The compiler's ABI helpers, and the kernel's hooks that the
+	# instrumentation flags call, under their own names.
+	local abi='' hooked='' unnamed
 	if [ -n "$abi_imports" ]; then
 		abi=$(printf '%s\n' "$undefined" | tr ' ' '\n' | grep -Ex "$abi_imports" | words)
 		undefined=$(printf '%s\n' "$undefined" | tr ' ' '\n' | grep -Evx "$abi_imports" | words)
 	fi
-	bare=$(printf '%s\n' "$syms" | awk -v p="$prefix" -v a="${abi_imports:-^$}" 'index($1, p) != 1 && !($2 ~ /^[Uwv]$/ && $1 ~ "^(" a ")$") { print $1 }' | unreserved | words)
+	if [ -n "$hooks" ]; then
+		hooked=$(printf '%s\n' "$undefined" | tr ' ' '\n' | grep -Ex "$hooks" | words)
+		undefined=$(printf '%s\n' "$undefined" | tr ' ' '\n' | grep -Evx "$hooks" | words)
+	fi
+	unnamed=$abi_imports${hooks:+${abi_imports:+|}$hooks}
+	bare=$(printf '%s\n' "$syms" | awk -v p="$prefix" -v a="${unnamed:-^$}" 'index($1, p) != 1 && !($2 ~ /^[Uwv]$/ && $1 ~ "^(" a ")$") { print $1 }' | unreserved | words)
 	common=$(printf '%s\n' "$syms" | awk '$2 == "C" { print $1 }' | words)
 	# Helpers the compiler adds (PC thunks): prefixed like the rest, and
 	# hidden, so that they cannot be called from outside the kernel.
@@ -152,23 +172,33 @@ rule_symbols() {
 	[ "$defined" = "$exports" ]; verdict $? "defined global symbols: ${defined:-none} (want $exports)"
 	[ "$undefined" = "$imports" ]; verdict $? "undefined global symbols: ${undefined:-none} (want $imports)"
 	[ -z "$abi" ] || echo "info  compiler ABI helpers called, supplied by the kernel or libgcc: $abi"
+	[ -z "$hooked" ] || echo "info  the kernel's hooks called, for $hook_flags: $hooked"
 	[ -z "$bare" ]; verdict $? "every global symbol carries $prefix${bare:+; without it: $bare}"
 	[ -z "$common" ]; verdict $? "no common symbols${common:+: $common}"
 }
 
 # No writable data, but the target's address tables while every word is
-# one relocation of the allowed type against read-only data.
+# one relocation of the allowed type against read-only data, and the
+# records the instrumentation flags emit while every relocation in them is
+# an address of read-only data or of the records.
 rule_data() {
 	local sections writable note="" t name pairs width size relocs n bad
+	local wtype=${word#*|} recs_re='' r allowed=
 	tool sections "$readelf" -S -W "$1" || return 1
 	# "[Nr] Name Type Addr Off Size ES Flg ...": allocated, writable, not empty.
 	sections=$(printf '%s\n' "$sections" | sed -n 's/^ *\[ *[0-9]*\] //p')
 	writable=$(printf '%s\n' "$sections" |
 		awk '$2 != "NULL" && $7 ~ /W/ && $7 ~ /A/ && $5 !~ /^0+$/ { print $1 }' | words)
+	size_of() { printf '%s\n' "$sections" | awk -v s="$1" '$1 == s { print $5 }'; }
+	for r in $records; do
+		recs_re="$recs_re${recs_re:+|}$(printf '%s' "$r" | sed 's/[.]/\\./g')"
+	done
 	for t in $tables; do
 		IFS='|' read -r name width pairs <<<"$t"
 		case " $writable " in *" $name "*) ;; *) continue ;; esac
-		size=$((16#$(printf '%s\n' "$sections" | awk -v s="$name" '$1 == s { print $5 }')))
+		# A table's words may be the addresses of the records, too.
+		[ -z "$recs_re" ] || pairs="$pairs,$wtype=^($recs_re)\$"
+		size=$((16#$(size_of "$name")))
 		relocs=$(relocs_in "$name")
 		n=$(printf '%s\n' "$relocs" | sed '/^$/d' | wc -l)
 		bad=$(printf '%s\n' "$relocs" | awk -v pairs="$pairs" '
@@ -180,8 +210,23 @@ rule_data() {
 		if [ "$bad" -eq 0 ] && [ $((n * width)) -eq "$size" ]; then
 			writable=$(printf '%s\n' "$writable" | tr ' ' '\n' | grep -vxF "$name" | words)
 			note="$note ($name: $n words, each an allowed address)"
+			case " $flag_tables " in *" $name "*) allowed="$allowed${allowed:+, }$name ($n code addresses)" ;; esac
 		fi
 	done
+	# Records hold no variable: no object symbol lies in them (theirs are
+	# local labels, which the symbol table leaves out).
+	local symtab=''
+	[ -z "$records" ] || tool symtab "$objdump" -t "$1" || return 1
+	for name in $records; do
+		case " $writable " in *" $name "*) ;; *) continue ;; esac
+		bad=$(relocs_in "$name" | awk -v t="$wtype" -v re="^(\\.rodata.*|$recs_re)\$" \
+			'NF && !($1 == t && $2 ~ re)' | wc -l)
+		[ "$bad" -eq 0 ] || continue
+		printf '%s\n' "$symtab" | awk -v s="$name" -F'\t' '$1 ~ / O / { n = split($1, f, " "); if (f[n] == s) found = 1 } END { exit found }' || continue
+		writable=$(printf '%s\n' "$writable" | tr ' ' '\n' | grep -vxF "$name" | words)
+		allowed="$allowed${allowed:+, }$name ($((16#$(size_of "$name"))) bytes of records, which the hooks may write)"
+	done
+	[ -z "$allowed" ] || echo "info  writable sections that $hook_flags emit: $allowed"
 	[ -z "$writable" ]; verdict $? "no writable data${writable:+: $writable}$note"
 }
 
@@ -214,16 +259,41 @@ rule_float() {
 	[ -z "$hard" ]; verdict $? "no hard-float mark${hard:+: $hard}"
 }
 
-# The debug records name the routines under their plain names.
+# The debug records name the routines under their plain names: in the
+# objects, or, split, in the .dwo files they name, found from the
+# directory the compiler ran in (the check's own), whose string tables
+# hold the names (readelf decodes a .dwo's indexed names wrongly).  A unit
+# built without records has none to misname.
 rule_debug() {
-	local names missing='' n info
+	local names missing='' n info kind=''
 	tool info "$readelf" --debug-dump=info "$1" || return 1
-	names=$(printf '%s\n' "$info" |
+	case $debug in
+	none)
+		if ! grep -q 'Compilation Unit' <<<"$info"; then
+			echo "info  no debug records: the unit is built without them"
+			return 0
+		fi ;;
+	split)
+		local dwo strings
+		kind=' (split)'
+		names=''
+		while IFS= read -r dwo; do
+			if [ ! -r "$dwo" ]; then
+				verdict 1 "debug records$kind: $dwo not found from $(pwd)"
+				return 0
+			fi
+			tool strings "$readelf" -p .debug_str.dwo "$dwo" || return 0
+			names="$names
+$(printf '%s\n' "$strings" | sed -n 's/^ *\[ *[0-9a-f]*\]  \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')"
+		done < <(printf '%s\n' "$info" | sed -n 's/.*DW_AT_dwo_name *: ([^)]*): //p; s/.*DW_AT_dwo_name *: \([^(].*\)$/\1/p' | sort -u)
+		[ -n "$names" ] || { verdict 1 "debug records$kind: the objects name no .dwo"; return 0; } ;;
+	esac
+	[ "$debug" = split ] || names=$(printf '%s\n' "$info" |
 		sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p; s/.*DW_AT_name *: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
 	for n in $plain_exports $plain_imports; do
 		grep -qx "$n" <<<"$names" || missing="$missing $n"
 	done
-	[ -z "$missing" ]; verdict $? "debug records name: $plain_exports $plain_imports${missing:+; missing:$missing}"
+	[ -z "$missing" ]; verdict $? "debug records$kind name: $plain_exports $plain_imports${missing:+; missing:$missing}"
 }
 
 for f in "$@"; do

@@ -11,8 +11,8 @@ set(t_class ELF64)
 set(t_data big)
 set(t_machine PowerPC64)
 set(t_relocs "R_PPC64_(REL24|REL14|REL32|REL64|TOC16(_HA|_LO|_LO_DS|_DS)?|REL16(_HA|_LO)?) .*")
-# libgcc's out-of-line register save and restore, and -pg's _mcount.
-set(t_abi_imports "_(rest|save)gpr[01]_[0-9]+|_mcount")
+# libgcc's out-of-line register save and restore.
+set(t_abi_imports "_(rest|save)gpr[01]_[0-9]+")
 set(t_fp_insns "^(lf|stf|f[a-z]|mffs|mtfs|lvx|stvx|v[a-z]|xs|xv|lxv|stxv)")
 # Function descriptors: the code's address and the TOC's.
 set(t_tables ".opd|12|R_PPC64_ADDR64=^\\.text,R_PPC64_TOC=^$")

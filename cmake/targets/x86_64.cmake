@@ -8,6 +8,6 @@ set(t_class ELF64)
 set(t_data little)
 set(t_machine "Advanced Micro Devices X86-64")
 set(t_relocs "R_X86_64_(PC8|PC16|PC32|PC64|PLT32|GOTPCREL|GOTPCRELX|REX_GOTPCRELX) .*")
-# -pg's hooks, with and without -mfentry.
-set(t_abi_imports "mcount|__fentry__")
 set(t_fp_insns "%[xyz]mm[0-9]|%st|^f[a-z]+ ")
+# An address word, by which the sections of instrumentation flags are judged.
+set(t_word "8|R_X86_64_64")

@@ -5,7 +5,8 @@
 # check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]
 #
 # With LIBKERN_WANT_FLAGS set, the installed package must record those
-# target flags.
+# target flags; LIBKERN_HOOKS names an archive of the kernel's sanitizer
+# hooks, which the consumers link where the unit calls them.
 # TOOLCHAIN is the toolchain file BUILD-DIR was configured with, OTHER-
 # TOOLCHAIN one for another processor ("-" for none, i.e. the host); CC is
 # the C compiler of BUILD-DIR, and EMULATOR with its arguments what runs
@@ -32,18 +33,21 @@ fail() { echo "FAIL  $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "== installed tree"
 (cd "$prefix" && find . \( -type f -o -type l \) | sort)
-for f in lib/libkern.a include/libkern.h lib/cmake/libkern/libkernConfig.cmake \
+for f in lib/libkern.a include/libkern/libkern.h lib/cmake/libkern/libkernConfig.cmake \
 	lib/cmake/libkern/libkernConfigVersion.cmake \
 	lib/cmake/libkern/libkernTarget.cmake lib/pkgconfig/libkern.pc \
-	share/man/man9/strsep.9 share/man/man9/zenkns_strsep.9; do
+	share/man/man9/strsep.9 share/man/man9/zenkns_strsep.9 \
+	share/man/man9/zenkns_kern_assert.9; do
 	[ -e "$prefix/$f" ] || fail "missing $f"
 done
-[ "$(readlink "$prefix/share/man/man9/zenkns_strsep.9")" = strsep.9 ] ||
-	fail "share/man/man9/zenkns_strsep.9 is no link to strsep.9"
+for name in zenkns_strsep zenkns_kern_assert; do
+	[ "$(readlink "$prefix/share/man/man9/$name.9")" = strsep.9 ] ||
+		fail "share/man/man9/$name.9 is no link to strsep.9"
+done
 
 # The header names the symbols a kernel links, as grep and ctags find
 # them, and defines nothing outside its own namespaces.
-header=$prefix/include/libkern.h
+header=$prefix/include/libkern/libkern.h
 while read -r name; do
 	grep -q "zenkns_$name(" "$header" || fail "libkern.h does not spell out zenkns_$name"
 done < <(awk '$1 == "export" || $1 == "import" { print $2 }' "$source_dir/kernel-lib/interface.txt")
@@ -55,8 +59,9 @@ echo "ok    libkern.h spells out the prefixed names and defines only LIBKERN_ na
 # is named by its directory.
 echo "== CMake package"
 mapfile -t tc < <(toolchain_arg "$toolchain")
+hooks=${LIBKERN_HOOKS-}
 cmake -S "$here" -B "$tmp/consumer" -G Ninja "${tc[@]}" \
-	-Dlibkern_DIR="$prefix/lib/cmake/libkern" >"$tmp/consumer.log"
+	-Dlibkern_DIR="$prefix/lib/cmake/libkern" -DHOOKS="$hooks" >"$tmp/consumer.log"
 cmake --build "$tmp/consumer" >/dev/null
 run "$tmp/consumer/consumer"
 
@@ -70,18 +75,54 @@ echo "ok    libkern_TARGET_FLAGS and libkern.pc's target_flags: '$want'"
 
 echo "== processor names, as toolchain files spell them"
 names() { for p in "$@"; do cmake -DDIR="$prefix/lib/cmake/libkern" -DP="$p" -P "$here/processor.cmake"; done; }
-for p in powerpc ppc ppc440 ppc750 e500 e500mc mpc8548; do
+ppc32_names="powerpc PowerPC ppc ppc32 powerpcspe 440 ppc440 ppc405 476 603e ppc750 7400 7450 8540 8548 mpc8548 mpc83xx mpc5200 860 e200z6 e300c3 e500 e500v2 e500mc e5500 e6500 g4 titan"
+for p in $ppc32_names; do
 	names "$p" | grep -qx -- "-- $p: ppc32" || fail "CMAKE_SYSTEM_PROCESSOR $p is not taken for ppc32: $(names "$p")"
 done
-echo "ok    powerpc ppc ppc440 ppc750 e500 e500mc mpc8548: ppc32"
+echo "ok    $ppc32_names: ppc32"
+for p in ppc64 powerpc64 ppc64le powerpc64le; do
+	if names "$p" | grep -qx -- "-- $p: ppc32"; then
+		fail "CMAKE_SYSTEM_PROCESSOR $p, a 64-bit family, is taken for ppc32"
+	fi
+done
+echo "ok    ppc64 powerpc64 ppc64le powerpc64le: not ppc32"
 names "" | grep -q "names none of the targets libkern knows.*set CMAKE_SYSTEM_PROCESSOR in the toolchain file" ||
 	fail "an empty CMAKE_SYSTEM_PROCESSOR gets no useful refusal: $(names "")"
 echo "ok    an empty CMAKE_SYSTEM_PROCESSOR: $(names "" | sed 's/^-- : refused: //' | cut -c1-120)..."
 
+# A kernel with its own sysroot, where the package is installed in /usr,
+# built -nostdinc: CMake drops the sysroot's /usr/include, which the
+# compiler searches anyway, from the command line, and -nostdinc drops it
+# from the search.  The header's own directory is neither.
+echo "== a -nostdinc kernel, libkern in its sysroot's /usr"
+sysroot=$tmp/sysroot
+cmake --install "$build" --prefix "$sysroot/usr" >/dev/null
+{
+	[ "$toolchain" = - ] || printf 'include("%s")\n' "$toolchain"
+	printf 'set(CMAKE_SYSROOT "%s")\n' "$sysroot"
+	echo 'set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)'
+} >"$tmp/sysroot.cmake"
+if ! { cmake -S "$here/nostdinc" -B "$tmp/nostdinc" -G Ninja \
+	-DCMAKE_TOOLCHAIN_FILE="$tmp/sysroot.cmake" \
+	-Dlibkern_DIR="$sysroot/usr/lib/cmake/libkern" &&
+	cmake --build "$tmp/nostdinc"; } >"$tmp/nostdinc.log" 2>&1; then
+	cat "$tmp/nostdinc.log"
+	fail "a -nostdinc kernel with CMAKE_SYSROOT does not find libkern.h"
+fi
+echo "ok    libkern.h found by a -nostdinc kernel whose sysroot's /usr holds it"
+
 echo "== pkg-config and make"
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig make -s -C "$here" -f Makefile \
-	CC="$cc" OUT="$tmp"
+	CC="$cc" OUT="$tmp" HOOKS="$hooks"
 run "$tmp/consumer-make"
+
+# As the README has a cross build do it: only the sysroot's packages
+# (PKG_CONFIG_LIBDIR), their paths inside it (PKG_CONFIG_SYSROOT_DIR).
+echo "== pkg-config and make, the package in the sysroot"
+mkdir -p "$tmp/cross"
+PKG_CONFIG_LIBDIR=$sysroot/usr/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$sysroot \
+	make -s -C "$here" -f Makefile CC="$cc" OUT="$tmp/cross" HOOKS="$hooks"
+run "$tmp/cross/consumer-make"
 
 echo "== add_subdirectory"
 cmake -S "$source_dir/tests/superproject" -B "$tmp/super" -G Ninja "${tc[@]}" \
