@@ -50,6 +50,9 @@ fi
 # and named relative to it, so that the checkout's path (blanks, quotes,
 # parentheses) never reaches a shell.
 cd "$work"
+# One run at a time in a work directory: the next waits for this one.
+exec 9>>.lock
+flock 9
 rm -rf include
 mkdir include
 cp "$here/strsep_proof.h" "$include/libkern.h" "$root/kernel-lib/src/kassert.h" include/
