@@ -1,6 +1,7 @@
 /* hooks-kasan.c - KASAN's out-of-line hooks, for a unit built with KASAN */
 /* SPDX-License-Identifier: MIT */
 
+#include "hooks.h"
 #include "kernel.h"
 
 /*
@@ -26,8 +27,6 @@ kasan_access(uintptr_t addr, size_t size, const char *what)
 }
 
 #define KASAN_SIZE(n)                                                          \
-	void __asan_load##n##_noabort(uintptr_t addr);                         \
-	void __asan_store##n##_noabort(uintptr_t addr);                        \
 	void __asan_load##n##_noabort(uintptr_t addr)                          \
 	{                                                                      \
 		kasan_access(addr, n, "load");                                 \
@@ -36,17 +35,7 @@ kasan_access(uintptr_t addr, size_t size, const char *what)
 	{                                                                      \
 		kasan_access(addr, n, "store");                                \
 	}
-KASAN_SIZE(1)
-KASAN_SIZE(2)
-KASAN_SIZE(4)
-KASAN_SIZE(8)
-KASAN_SIZE(16)
-
-void __asan_loadN_noabort(uintptr_t addr, size_t size);
-void __asan_storeN_noabort(uintptr_t addr, size_t size);
-void __asan_handle_no_return(void);
-void __asan_register_globals(void *globals, size_t n);
-void __asan_unregister_globals(void *globals, size_t n);
+KASAN_SIZES(KASAN_SIZE)
 
 void
 __asan_loadN_noabort(uintptr_t addr, size_t size)

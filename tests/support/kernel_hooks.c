@@ -9,10 +9,10 @@
  * a fault of the routine: the program says which and stops.
  */
 
-#include <stddef.h>
-#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include "hooks.h"
 
 static void
 fault(const char *hook, uintptr_t addr)
@@ -21,13 +21,6 @@ fault(const char *hook, uintptr_t addr)
 	        (unsigned long)addr);
 	abort();
 }
-
-/* A UBSAN record starts with its source location. */
-struct source_location {
-	const char *file;
-	uint32_t line;
-	uint32_t column;
-};
 
 static void
 ubsan(const char *hook, const struct source_location *loc)
@@ -38,10 +31,6 @@ ubsan(const char *hook, const struct source_location *loc)
 }
 
 #define KASAN_SIZE(n)                                                          \
-	void __asan_load##n##_noabort(uintptr_t a);                            \
-	void __asan_store##n##_noabort(uintptr_t a);                           \
-	void __asan_report_load##n##_noabort(uintptr_t a);                     \
-	void __asan_report_store##n##_noabort(uintptr_t a);                    \
 	void __asan_load##n##_noabort(uintptr_t a)                             \
 	{                                                                      \
 		(void)a;                                                       \
@@ -58,17 +47,7 @@ ubsan(const char *hook, const struct source_location *loc)
 	{                                                                      \
 		fault("__asan_report_store" #n "_noabort", a);                 \
 	}
-KASAN_SIZE(1)
-KASAN_SIZE(2)
-KASAN_SIZE(4)
-KASAN_SIZE(8)
-KASAN_SIZE(16)
-
-void __asan_loadN_noabort(uintptr_t a, size_t n);
-void __asan_storeN_noabort(uintptr_t a, size_t n);
-void __asan_handle_no_return(void);
-void __asan_register_globals(void *g, size_t n);
-void __asan_unregister_globals(void *g, size_t n);
+KASAN_SIZES(KASAN_SIZE)
 
 void
 __asan_loadN_noabort(uintptr_t a, size_t n)
@@ -105,27 +84,10 @@ __asan_unregister_globals(void *g, size_t n)
 
 #define UBSAN(name)                                                            \
 	void __ubsan_handle_##name(const struct source_location *loc,          \
-	                           uintptr_t a, uintptr_t b);                  \
-	void __ubsan_handle_##name(const struct source_location *loc,          \
 	                           uintptr_t a, uintptr_t b)                   \
 	{                                                                      \
 		(void)a;                                                       \
 		(void)b;                                                       \
 		ubsan("__ubsan_handle_" #name, loc);                           \
 	}
-UBSAN(type_mismatch_v1)
-UBSAN(pointer_overflow)
-UBSAN(out_of_bounds)
-UBSAN(shift_out_of_bounds)
-UBSAN(add_overflow)
-UBSAN(sub_overflow)
-UBSAN(mul_overflow)
-UBSAN(negate_overflow)
-UBSAN(divrem_overflow)
-UBSAN(load_invalid_value)
-UBSAN(nonnull_arg)
-UBSAN(nonnull_return_v1)
-UBSAN(builtin_unreachable)
-UBSAN(missing_return)
-UBSAN(vla_bound_not_positive)
-UBSAN(invalid_builtin)
+UBSAN_HANDLERS(UBSAN)
