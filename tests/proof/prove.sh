@@ -46,9 +46,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Frama-C hands the preprocessor's arguments and the machine model's
-# compilation to sh unquoted: the headers and the model are copied here
-# and named relative to it, so that the checkout's path (blanks, quotes,
-# parentheses) never reaches a shell.
+# compilation to sh unquoted, and splits a file argument at its commas:
+# the headers and the model are copied here, the source is linked here
+# under a plain name, and all are named relative to it, so that the
+# checkout's path (blanks, quotes, parentheses, commas) never reaches a
+# shell or that split.
 cd "$work"
 # One run at a time in a work directory: the next waits for this one.
 exec 9>>.lock
@@ -57,6 +59,7 @@ rm -rf include
 mkdir include
 cp "$here/strsep_proof.h" "$include/libkern.h" "$root/kernel-lib/src/kassert.h" include/
 cp "$here/ppc32_machdep.ml" .
+ln -sfn "$source" strsep.cpp
 
 # The provers as why3 finds them, in the build tree: nothing is read from
 # or written to the home directory.
@@ -74,7 +77,7 @@ log=$work/wp.log
 status=0
 frama-c -no-frama-c-stdlib "${model[@]}" \
 	-cpp-extra-args="-x c -nostdinc -include include/strsep_proof.h -Iinclude -DLIBKERN_SOURCE" \
-	"$source" \
+	strsep.cpp \
 	-wp -wp-rte -wp-smoke-tests -wp-prover cvc4 -wp-timeout 20 -wp-cache none \
 	-wp-par "$(nproc 2>/dev/null || echo 2)" -wp-session "$work/session" \
 	-wp-warn-key pedantic-assigns=inactive >"$log" 2>&1 || status=$?

@@ -345,8 +345,8 @@ case_build_from_a_fresh_awkward_checkout() {
 }
 
 # .ci/run: the README's test command from a fresh clone of the commit at
-# a path with blanks, an apostrophe, parentheses, brackets and non-ASCII
-# letters, which it names; it fails when the tests fail.  A stand-in
+# a path with blanks, an apostrophe, parentheses, brackets, a comma and
+# non-ASCII letters, which it names; it fails when the tests fail.  A stand-in
 # tools/test.sh, committed in a repository of its own, records where it
 # ran and passes or fails as told.
 case_ci_run_clones_to_an_awkward_path() {
@@ -382,10 +382,10 @@ EOF
 			ok ".ci/run ran the tests in a clone of the commit"
 		fi
 		local c missing=
-		for c in ' ' "'" '(' ')' '[' ']' 'ü'; do
+		for c in ' ' "'" '(' ')' '[' ']' ',' 'ü'; do
 			case ${where#"$tmp"} in *"$c"*) ;; *) missing+="[$c]" ;; esac
 		done
-		holds "the clone's path holds blanks, an apostrophe, parentheses, brackets and ü: $where" \
+		holds "the clone's path holds blanks, an apostrophe, parentheses, brackets, a comma and ü: $where" \
 			"the clone's path lacks $missing: $where" [ -z "$missing" ]
 		holds ".ci/run names the clone" ".ci/run does not say where the clone is" \
 			grep -qF -- "$where" "$tmp/out"
