@@ -399,7 +399,8 @@ EOF
 # A path CMake cannot take, refused at configure with the reason before
 # the build fails far from it: a ";" (its list separator) in the source or
 # the build tree's path; a "#" in the build tree's (no custom command's
-# output may hold one).
+# output may hold one); where the unit's compiler is clang, a "=" in
+# either (clang splits the unit's prefix maps at their first "=").
 case_configure_refuses_paths_cmake_cannot_take() {
 	local good=$tmp/good
 	copy_tree "$good"
@@ -410,6 +411,12 @@ case_configure_refuses_paths_cmake_cannot_take() {
 		cmake -S "$good" -B "$tmp/x;y"
 	expect 1 "The build tree's path holds a \"#\", which CMake refuses" \
 		cmake -S "$good" -B "$tmp/x#y"
+	copy_tree "$tmp/a=b/src"
+	local clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+	expect 1 "The source tree's path holds a \"=\": clang, the unit's compiler" \
+		cmake -S "$tmp/a=b/src" -B "$tmp/build-clang" "${clang[@]}"
+	expect 1 "The build tree's path holds a \"=\": clang, the unit's compiler" \
+		cmake -S "$good" -B "$tmp/x=y" "${clang[@]}"
 	# And where the kernel is built, a "$" (its link line takes the path).
 	copy_tree "$tmp/a\$b/src"
 	expect 1 "The source tree's path holds a \"\\$\", which CMake mangles on the kernel's" \
