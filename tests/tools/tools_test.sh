@@ -400,7 +400,8 @@ EOF
 # the build fails far from it: a ";" (its list separator) in the source or
 # the build tree's path; a "#" in the build tree's (no custom command's
 # output may hold one); where the unit's compiler is clang, a "=" in
-# either (clang splits the unit's prefix maps at their first "=").
+# either (clang splits the unit's prefix maps at their first "="); with
+# coverage, a "%" in the build tree's (the profiles' file pattern).
 case_configure_refuses_paths_cmake_cannot_take() {
 	local good=$tmp/good
 	copy_tree "$good"
@@ -417,6 +418,8 @@ case_configure_refuses_paths_cmake_cannot_take() {
 		cmake -S "$tmp/a=b/src" -B "$tmp/build-clang" "${clang[@]}"
 	expect 1 "The build tree's path holds a \"=\": clang, the unit's compiler" \
 		cmake -S "$good" -B "$tmp/x=y" "${clang[@]}"
+	expect 1 "The build tree's path holds a \"%\", which the profile runtime reads" \
+		cmake -S "$good" -B "$tmp/cov 100%" "${clang[@]}" -DLIBKERN_COVERAGE=ON -DLIBKERN_CHECK=OFF
 	# And where the kernel is built, a "$" (its link line takes the path).
 	copy_tree "$tmp/a\$b/src"
 	expect 1 "The source tree's path holds a \"\\$\", which CMake mangles on the kernel's" \
