@@ -17,7 +17,7 @@ cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
 	boot_paths_with_commas boot_interrupt_stops_qemu build_runs_one_at_a_time
 	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
 	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
-	unit_check_reads_long_tool_output)
+	unit_check_reads_long_tool_output target_rows_alone)
 case ${1-} in
 -h | --help) echo "$usage"; exit 0 ;;
 --list) printf '%s\n' "${cases[@]}"; exit 0 ;;
@@ -475,6 +475,33 @@ EOF
 		holds "$line" "no line '$line': $(grep '^FAIL' <<<"$out" | paste -sd '|' -)" \
 			grep -qxF -- "$line" <<<"$out"
 	done
+}
+
+# A target is its row: a port stating armhf's facts under another name
+# gets armhf's tests, and they pass, with no other file touched; a row
+# with a mistake (a wrong machine) is refused at configure as the row's,
+# not blamed on LIBKERN_TARGET_FLAGS, of which there are none.
+case_target_rows_alone() {
+	local tree=$tmp/tree rc=0
+	copy_tree "$tree"
+	mv "$tree/cmake/targets/armhf.cmake" "$tree/cmake/targets/armv7.cmake"
+	sed -i 's/^set(t_machine PowerPC)$/set(t_machine MIPS)/' "$tree/cmake/targets/ppc32.cmake"
+	if ! cmake -S "$tree" -B "$tmp/armv7" -G Ninja -DLIBKERN_TARGET=armv7 \
+		-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/cross-linux-gnu.cmake" \
+		-DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF >"$tmp/log" 2>&1 ||
+		! cmake --build "$tmp/armv7" --target unit_check_fixtures >>"$tmp/log" 2>&1; then
+		fail "the armv7 row's build: $(tail -n 5 "$tmp/log" | paste -sd '|' -)"
+	else
+		ctest --test-dir "$tmp/armv7" -R '^unit_check_rejects_float' --no-tests=error \
+			>"$tmp/ctest" 2>&1 || rc=$?
+		holds "armhf's facts under another row's name: its float fixtures' tests pass ($(grep -c 'Passed' "$tmp/ctest"))" \
+			"a row under another name needs more than its file: $(grep -E 'Failed|No tests' "$tmp/ctest" | paste -sd '|' -)" \
+			[ "$rc" -eq 0 ]
+	fi
+	# (CMake wraps the message at blanks: its second line.)
+	expect 1 "^  it fails the object check by row ppc32's rules \(cmake/targets/ppc32\.cmake\):$" \
+		cmake -S "$tree" -B "$tmp/ppc32" -G Ninja -DLIBKERN_TARGET=ppc32 \
+		-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/cross-linux-gnu.cmake"
 }
 
 "case_$1"
