@@ -17,7 +17,7 @@ cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
 	boot_paths_with_commas boot_interrupt_stops_qemu build_runs_one_at_a_time
 	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
 	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
-	unit_check_reads_long_tool_output target_rows_alone)
+	unit_check_reads_long_tool_output target_rows_alone count_needs_a_run)
 case ${1-} in
 -h | --help) echo "$usage"; exit 0 ;;
 --list) printf '%s\n' "${cases[@]}"; exit 0 ;;
@@ -131,6 +131,7 @@ EOF
 	u 'count\.sh: --program needs a value$' bash bench/count/count.sh --program
 	u 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
 	u 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
+	u 'count\.sh: --nm: no such program: nosuch$' bash bench/count/count.sh --program "$file" --archive "$file" --nm nosuch
 	u 'fdt-seeds\.sh: .*theirs holds what this tool did not write \(notes\.txt\)' bash tests/kernel/fdt-seeds.sh "$theirs"
 	holds "fdt-seeds.sh left a directory of another's alone" \
 		"fdt-seeds.sh removed a directory it did not make" [ -e "$theirs/notes.txt" ]
@@ -502,6 +503,50 @@ case_target_rows_alone() {
 	expect 1 "^  it fails the object check by row ppc32's rules \(cmake/targets/ppc32\.cmake\):$" \
 		cmake -S "$tree" -B "$tmp/ppc32" -G Ninja -DLIBKERN_TARGET=ppc32 \
 		-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/cross-linux-gnu.cmake"
+}
+
+# count.sh gives figures only from workloads that ran and were counted:
+# an emulator that runs nothing, a workload that fails or prints no count,
+# a run that traces none of the unit's instructions, workloads that do
+# not tell the costs apart, each fail, with --against as with --check.
+# Stand-ins: nm and objdump of a unit of one function, and a QEMU that
+# lists the workloads of QEMU_WORKLOADS ("NAME CALLS BYTES COMPARISONS
+# TRACED;..."), prints each one's counts and traces as many instructions.
+case_count_needs_a_run() {
+	local file=$tmp/file limits=(11.6 3 5 244)
+	: >"$file"
+	standin nm 'case "$*" in
+*--defined-only*) echo "00000000 T zenkns_strsep" ;;
+*) echo "10000000 00000040 T zenkns_strsep" ;;
+esac'
+	standin objdump ':'
+	standin qemu 'log=/dev/null
+while [ $# -gt 2 ]; do [ "$1" != -D ] || log=$2; shift; done
+IFS=";" read -ra rows <<<"$QEMU_WORKLOADS"
+for r in "${rows[@]}"; do
+	read -r name c b k n <<<"$r"
+	if [ "$2" = list ] && [ "$name" != null ]; then echo "$name"
+	elif [ "$2" = "$name" ]; then
+		echo "$name $c $b $k"
+		for ((i = 0; i < n; i++)); do echo "Trace 0: 0x10000000"; done >"$log"
+	fi
+done
+[ -z "$QEMU_FAILS" ] || [ "$2" != "$QEMU_FAILS" ] || exit 1'
+	local fine="a 1 1 1 16;b 2 5 3 42;c 1 9 4 44;null 1 0 0 7"
+	local work hold fails regex want
+	while IFS='|' read -r work fails hold want regex; do
+		expect "$want" "$regex" env QEMU_WORKLOADS="$work" QEMU_FAILS="$fails" \
+			bash bench/count/count.sh --program "$file" --archive "$file" \
+			--nm nm --objdump objdump --qemu qemu "$hold" "${limits[@]}"
+	done <<EOF
+$fine||--check|0|^ok    within 11.6 per call
+$fine|list|--check|1|^FAIL  the workloads did not run under qemu \(exit 1\)$
+$fine|b|--against|1|^FAIL  workload b did not run under qemu \(exit 1\)$
+a 1 1 1 20;b x 5 3 54;c 1 9 4 52;null 1 0 0 7||--against|1|^FAIL  workload b under qemu gives no count: 'b x 5 3', 54 instructions
+a 1 1 1 20;b 2 5 3 0;c 1 9 4 52;null 1 0 0 7||--check|1|^FAIL  workload b under qemu gives no count: 'b 2 5 3', 0 instructions of the unit traced$
+$fine|null|--against|1|^FAIL  workload null did not run under qemu
+a 1 1 1 20;null 1 0 0 7||--against|1|^FAIL  1 workloads, which do not tell the costs per call, byte and comparison apart$
+EOF
 }
 
 "case_$1"
