@@ -159,6 +159,26 @@ macro(libkern_target_flags)
 			NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "${CMAKE_CXX_FLAGS_INIT}")
 		message(STATUS "CMAKE_CXX_FLAGS ('$CACHE{CMAKE_CXX_FLAGS}') reaches the tests and the demo but never the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS'")
 	endif()
+	# Nor does what a superproject sets for its directories before adding
+	# this tree, or CMake's defaults for every target, which
+	# kernel_unit_options() clears: say so.
+	foreach(_what "add_compile_options()|COMPILE_OPTIONS"
+			"add_compile_definitions()|COMPILE_DEFINITIONS"
+			"include_directories()|INCLUDE_DIRECTORIES")
+		string(REPLACE "|" ";" _what "${_what}")
+		list(GET _what 1 _property)
+		list(GET _what 0 _what)
+		get_directory_property(_set ${_property})
+		if(_set)
+			list(JOIN _set " " _set)
+			message(STATUS "${_what} of the project above ('${_set}'): left out of the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS' (a kernel's CPU and ABI flags go in LIBKERN_TARGET_FLAGS)")
+		endif()
+	endforeach()
+	foreach(_set CMAKE_INTERPROCEDURAL_OPTIMIZATION CMAKE_CXX_VISIBILITY_PRESET)
+		if(${_set})
+			message(STATUS "${_set} (${${_set}}): left out of the unit, whose objects the prefix step renames and the check reads as kernel_unit_options() makes them")
+		endif()
+	endforeach()
 endmacro()
 
 # libkern_vet_command(<var> <flags string> <output> <source>): the
