@@ -153,6 +153,7 @@ macro(libkern_target_flags)
 		endif()
 	endforeach()
 	libkern_vet_target_flags("${_groups}")
+	libkern_pc_flags(LIBKERN_TARGET_FLAGS_PC "${LIBKERN_TARGET_FLAGS_STRING}")
 	# A CMAKE_CXX_FLAGS of the user's own reaches the tests and the demo,
 	# never the unit: say so.
 	if(NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "" AND
@@ -180,6 +181,38 @@ macro(libkern_target_flags)
 		endif()
 	endforeach()
 endmacro()
+
+# libkern_pc_flags(<var> <flags string>): the flags as libkern.pc's
+# target_flags variable holds them so that pkg-config reads them back as
+# written.  pkgconf takes a value that begins with a quote for quoted, and
+# drops every such quote not escaped ('"-DNAME=a b"' would lose its
+# quotes), and a "#" starts a comment: a value with either is written in
+# single quotes, its "'" and "#" escaped.  The value is read back by
+# pkg-config, where there is one, and configuring refuses flags it does
+# not return intact (it expands ${...}, which nothing escapes).
+function(libkern_pc_flags var flags)
+	set(value "${flags}")
+	if(value MATCHES "[\"'#\\$]")
+		string(REPLACE "'" "\\'" value "${value}")
+		string(REPLACE "#" "\\#" value "${value}")
+		set(value "'${value}'")
+		find_program(LIBKERN_PKG_CONFIG NAMES pkg-config pkgconf)
+		if(LIBKERN_PKG_CONFIG)
+			set(dir ${PROJECT_BINARY_DIR}/vet/pkgconfig)
+			file(WRITE ${dir}/libkern-flags.pc "target_flags=${value}\nName: libkern-flags\nDescription: LIBKERN_TARGET_FLAGS, read back\nVersion: 1\n")
+			execute_process(COMMAND ${CMAKE_COMMAND} -E env
+				--unset=PKG_CONFIG_SYSROOT_DIR --unset=PKG_CONFIG_LIBDIR
+				PKG_CONFIG_PATH=${dir}
+				${LIBKERN_PKG_CONFIG} --variable=target_flags libkern-flags
+				OUTPUT_VARIABLE got OUTPUT_STRIP_TRAILING_WHITESPACE
+				RESULT_VARIABLE rc ERROR_QUIET)
+			if(NOT rc EQUAL 0 OR NOT "${got}" STREQUAL "${flags}")
+				message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${flags}: libkern.pc cannot hold them so that pkg-config reads them back as the unit is built with them (it reads '${got}': it expands \${...} and ends a value at a \"#\"): spell them without")
+			endif()
+		endif()
+	endif()
+	set(${var} "${value}" PARENT_SCOPE)
+endfunction()
 
 # libkern_vet_command(<var> <flags string> <output> <source>): the
 # compiler's command line for the unit, as kernel_unit_options() gives it
