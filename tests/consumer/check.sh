@@ -13,12 +13,19 @@
 # its programs (none on the host).
 
 set -euo pipefail
+usage="usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]"
 case ${1-} in
--h | --help) echo "usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]"; exit 0 ;;
+-h | --help) echo "$usage"; exit 0 ;;
 esac
-[ $# -ge 4 ] || { echo "usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]" >&2; exit 2; }
+[ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
 build=$1 toolchain=$2 other=$3 cc=$4
 shift 4
+misuse() { echo "check.sh: $*" >&2; exit 2; }
+[ -d "$build" ] || misuse "no such directory: $build"
+[ -f "$build/CMakeCache.txt" ] || misuse "not a configured build tree (no CMakeCache.txt): $build"
+for t in "$toolchain" "$other"; do
+	[ "$t" = - ] || [ -f "$t" ] || misuse "no such toolchain file: $t"
+done
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)

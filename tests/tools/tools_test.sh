@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tools/lib.sh"
 usage="usage: tools_test.sh CASE | --list"
 cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
-	boot_paths_with_commas boot_interrupt_stops_qemu build_runs_one_at_a_time
+	boot_paths_with_commas boot_interrupt_stops_qemu build_interrupted build_runs_one_at_a_time
 	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
 	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
 	unit_check_reads_long_tool_output target_rows_alone count_needs_a_run)
@@ -113,6 +113,7 @@ EOF
 	: >"$file"
 	mkdir -p "$dir" "$cov/profiles" "$theirs"
 	: >"$cov/profiles/1.profraw"
+	: >"$cov/CMakeCache.txt"
 	: >"$theirs/notes.txt"
 	u() { expect 2 "$@"; }
 	u 'check-readme\.sh: no such file: /nonexistent\.elf$' bash tools/check-readme.sh /nonexistent.elf
@@ -132,6 +133,13 @@ EOF
 	u 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
 	u 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
 	u 'count\.sh: --nm: no such program: nosuch$' bash bench/count/count.sh --program "$file" --archive "$file" --nm nosuch
+	u 'twice\.sh: ROUNDS is a whole number above 0, not: x$' bash tests/kernel-lib/twice.sh x true
+	u 'twice\.sh: ROUNDS is a whole number above 0, not: 0$' bash tests/kernel-lib/twice.sh 0 true
+	u 'check\.sh: no such directory: /nonexistent$' bash tests/consumer/check.sh /nonexistent - - cc
+	u 'check\.sh: not a configured build tree \(no CMakeCache\.txt\): ' bash tests/consumer/check.sh "$dir" - - cc
+	u 'check\.sh: no such toolchain file: /nonexistent\.cmake$' bash tests/consumer/check.sh "$cov" /nonexistent.cmake - cc
+	u 'check\.sh: no such archive: /nonexistent\.a$' bash tests/consumer/kbuild/check.sh /nonexistent.a "$dir" powerpc-linux-gnu qemu-ppc-static
+	u 'boot-verdict\.sh: no such file: /nonexistent$' bash tests/kernel/boot-verdict.sh /nonexistent
 	u 'fdt-seeds\.sh: .*theirs holds what this tool did not write \(notes\.txt\)' bash tests/kernel/fdt-seeds.sh "$theirs"
 	holds "fdt-seeds.sh left a directory of another's alone" \
 		"fdt-seeds.sh removed a directory it did not make" [ -e "$theirs/notes.txt" ]
@@ -260,6 +268,36 @@ while :; do sleep 0.1; done'
 		grep -qx interrupted "$marks"
 	holds "boot.sh says it was interrupted" "boot.sh says: $(tail -n 1 "$tmp/out")" \
 		grep -q '^boot\.sh: interrupted (SIGINT): QEMU stopped, the run not judged$' "$tmp/out"
+}
+
+# CTRL-C in build.sh's unit check (ctest, which ends with its own status,
+# 8, on SIGINT): build.sh ends at once with the interrupt's status and
+# says so.
+case_build_interrupted() {
+	local tree=$tmp/tree marks=$tmp/marks rc=0 pid
+	copy_tree "$tree"
+	export MARKS=$marks
+	standin cmake 'case "$*" in
+"--preset ppc32") mkdir -p build/ppc32 && : >build/ppc32/CMakeCache.txt ;;
+esac'
+	standin ctest 'trap "echo \"Errors while running CTest\"; exit 8" INT
+echo started >>"$MARKS"
+while :; do sleep 0.1; done'
+	set -m
+	(cd "$tree" && LIBKERN_NO_INSTALL=1 exec bash tools/build.sh) >"$tmp/out" 2>&1 &
+	pid=$!
+	set +m
+	if ! wait_for "$marks" '^started$'; then
+		fail "the stand-in ctest never started: $(tail -n 3 "$tmp/out" | paste -sd '|' -)"
+		kill -- "-$pid" 2>/dev/null || true
+		return
+	fi
+	kill -INT -- "-$pid"
+	wait "$pid" || rc=$?
+	holds "build.sh ends with 130 on CTRL-C" \
+		"build.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
+	holds "build.sh says it was interrupted" "build.sh says: $(tail -n 1 "$tmp/out")" \
+		grep -q '^build\.sh: interrupted (SIGINT): the build stopped before its end$' "$tmp/out"
 }
 
 # Two build.sh at once in one tree: the second waits for the first, their

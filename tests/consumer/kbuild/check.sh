@@ -29,13 +29,14 @@ case ${1-} in -h | --help) echo "$usage"; exit 0 ;; esac
 [ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
 archive=$1 header_dir=$2 triple=$3
 shift 3
+[ -f "$archive" ] || { echo "check.sh: no such archive: $archive" >&2; exit 2; }
+[ -r "$header_dir/libkern.h" ] || { echo "check.sh: no libkern.h in $header_dir" >&2; exit 2; }
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL  $*"; exit 1; }
 
-[ -r "$header_dir/libkern.h" ] || fail "no libkern.h in $header_dir"
 
 "$triple-gcc" -O2 -fPIC -c "$here/other.c" -o "$tmp/other.o"
 "$triple-ld" -r -o "$tmp/built-in.o" "$tmp/other.o" \
