@@ -336,11 +336,11 @@ function(libkern_vet_once out groups)
 	string(STRIP "${imports}" imports)
 	string(REPLACE "\n" ";" imports "${imports}")
 	set(${out}_IMPORTS "${imports}" PARENT_SCOPE)
-	# What the unit would call or reference unprefixed: the interface's
-	# imports, the row's reserved names and helpers, the hooks of the
+	# What the unit may call or reference unprefixed: the interface's
+	# imports, the row's reserved names and ABI helpers, the hooks of the
 	# flags' families, a runtime's (LIBKERN_KEEP_SYMBOLS).  Anything else
 	# the prefix step would rename, and the check refuse under a name
-	# nobody defines.
+	# nobody defines: the refusal names it as the compiler calls it.
 	if(LIBKERN_CHECK)
 		libkern_flag_families(fam "${flags}")
 		set(foreign)
