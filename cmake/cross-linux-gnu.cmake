@@ -38,6 +38,16 @@ find_program(LIBKERN_QEMU_PROGRAM ${t_qemu} NO_CMAKE_FIND_ROOT_PATH)
 if(LIBKERN_QEMU_PROGRAM)
 	set(CMAKE_CROSSCOMPILING_EMULATOR ${LIBKERN_QEMU_PROGRAM})
 	if(LIBKERN_QEMU_CPU)
+		# A model qemu does not know runs no program at all: asked to run
+		# a file with it (this one, which it cannot load), qemu looks the
+		# model up first (its names, its aliases, any case) and says so.
+		execute_process(COMMAND ${LIBKERN_QEMU_PROGRAM} -cpu ${LIBKERN_QEMU_CPU}
+			${CMAKE_CURRENT_LIST_FILE}
+			OUTPUT_QUIET ERROR_VARIABLE said RESULT_VARIABLE rc)
+		if(said MATCHES "unable to find CPU model[^\n]*")
+			get_filename_component(qemu ${LIBKERN_QEMU_PROGRAM} NAME)
+			message(FATAL_ERROR "LIBKERN_QEMU_CPU ${LIBKERN_QEMU_CPU} is no processor model ${qemu} knows (it says \"${CMAKE_MATCH_0}\"; ${qemu} -cpu help lists them), so no test program would run")
+		endif()
 		list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${LIBKERN_QEMU_CPU})
 	endif()
 endif()

@@ -153,13 +153,66 @@ macro(libkern_target_flags)
 		endif()
 	endforeach()
 	libkern_vet_target_flags("${_groups}")
+	libkern_pc_flags(LIBKERN_TARGET_FLAGS_PC "${LIBKERN_TARGET_FLAGS_STRING}")
 	# A CMAKE_CXX_FLAGS of the user's own reaches the tests and the demo,
 	# never the unit: say so.
 	if(NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "" AND
 			NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "${CMAKE_CXX_FLAGS_INIT}")
 		message(STATUS "CMAKE_CXX_FLAGS ('$CACHE{CMAKE_CXX_FLAGS}') reaches the tests and the demo but never the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS'")
 	endif()
+	# Nor does what a superproject sets for its directories before adding
+	# this tree, or CMake's defaults for every target, which
+	# kernel_unit_options() clears: say so.
+	foreach(_what "add_compile_options()|COMPILE_OPTIONS"
+			"add_compile_definitions()|COMPILE_DEFINITIONS"
+			"include_directories()|INCLUDE_DIRECTORIES")
+		string(REPLACE "|" ";" _what "${_what}")
+		list(GET _what 1 _property)
+		list(GET _what 0 _what)
+		get_directory_property(_set ${_property})
+		if(_set)
+			list(JOIN _set " " _set)
+			message(STATUS "${_what} of the project above ('${_set}'): left out of the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS' (a kernel's CPU and ABI flags go in LIBKERN_TARGET_FLAGS)")
+		endif()
+	endforeach()
+	foreach(_set CMAKE_INTERPROCEDURAL_OPTIMIZATION CMAKE_CXX_VISIBILITY_PRESET)
+		if(${_set})
+			message(STATUS "${_set} (${${_set}}): left out of the unit, whose objects the prefix step renames and the check reads as kernel_unit_options() makes them")
+		endif()
+	endforeach()
 endmacro()
+
+# libkern_pc_flags(<var> <flags string>): the flags as libkern.pc's
+# target_flags variable holds them so that pkg-config reads them back as
+# written.  pkgconf takes a value that begins with a quote for quoted, and
+# drops every such quote not escaped ('"-DNAME=a b"' would lose its
+# quotes), and a "#" starts a comment: a value with either is written in
+# single quotes, its "'" and "#" escaped.  The value is read back by
+# pkg-config, where there is one, and configuring refuses flags it does
+# not return intact (it expands ${...}, which nothing escapes).
+function(libkern_pc_flags var flags)
+	set(value "${flags}")
+	if(value MATCHES "[\"'#\\$]")
+		string(REPLACE "'" "\\'" value "${value}")
+		string(REPLACE "#" "\\#" value "${value}")
+		set(value "'${value}'")
+		find_program(LIBKERN_PKG_CONFIG NAMES pkg-config pkgconf)
+		if(LIBKERN_PKG_CONFIG)
+			set(dir ${PROJECT_BINARY_DIR}/vet/pkgconfig)
+			file(WRITE ${dir}/libkern-flags.pc "target_flags=${value}\nName: libkern-flags\nDescription: LIBKERN_TARGET_FLAGS, read back\nVersion: 1\n")
+			execute_process(COMMAND ${CMAKE_COMMAND} -E env
+				--unset=PKG_CONFIG_SYSROOT_DIR --unset=PKG_CONFIG_LIBDIR
+				PKG_CONFIG_PATH=${dir}
+				${LIBKERN_PKG_CONFIG} --variable=target_flags libkern-flags
+				OUTPUT_VARIABLE got OUTPUT_STRIP_TRAILING_WHITESPACE
+				RESULT_VARIABLE rc ERROR_QUIET)
+			if(NOT rc EQUAL 0 OR NOT "${got}" STREQUAL "${flags}")
+				message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${flags}: libkern.pc cannot hold them so that pkg-config reads them back as the unit is built with them (it reads '${got}': it expands \${...} and ends a value at a \"#\"): spell them without")
+			endif()
+		endif()
+	endif()
+	set(${var} "${value}" PARENT_SCOPE)
+endfunction()
 
 # libkern_vet_command(<var> <flags string> <output> <source>): the
 # compiler's command line for the unit, as kernel_unit_options() gives it
@@ -191,11 +244,13 @@ function(libkern_vet_command var flags output source)
 endfunction()
 
 # libkern_vet_once(<prefix> <groups>): compile the routine with the flag
-# groups, prefix it and check it.  <prefix>_OK, and <prefix>_WHY the first
-# reason when not: the compiler's first error line, or the prefix step's
-# or the check's failure.  <prefix>_C_ONLY: the flags the compiler says
-# apply to C only; <prefix>_MACHINE, <prefix>_DEBUG as for
-# libkern_target_flags().
+# groups, prefix it and check it.  <prefix>_OK, and when not, what failed
+# first, <prefix>_KIND, and its reason, <prefix>_WHY: compile (the
+# compiler's first error line), lto, imports (the names the unit would call
+# that neither the interface, the row nor the flags' families allow),
+# prefix (the prefix step's failure) or check (the check's first failure).
+# <prefix>_C_ONLY: the flags the compiler says apply to C only;
+# <prefix>_MACHINE, <prefix>_DEBUG as for libkern_target_flags().
 function(libkern_vet_once out groups)
 	set(dir ${PROJECT_BINARY_DIR}/vet)
 	file(REMOVE_RECURSE ${dir})
@@ -233,7 +288,8 @@ function(libkern_vet_once out groups)
 			string(REGEX MATCH "[^\n]+" why "${log}")
 		endif()
 		string(REPLACE "${PROJECT_SOURCE_DIR}/" "" why "${why}")
-		set(${out}_WHY "the compiler refuses it: ${why}" PARENT_SCOPE)
+		set(${out}_KIND compile PARENT_SCOPE)
+		set(${out}_WHY "${why}" PARENT_SCOPE)
 		return()
 	endif()
 	# The processor GCC compiles for, as it tells the assembler.
@@ -258,7 +314,8 @@ function(libkern_vet_once out groups)
 	execute_process(COMMAND ${CMAKE_READELF} -S -W ${obj}
 		RESULT_VARIABLE rc OUTPUT_VARIABLE sections ERROR_QUIET)
 	if(NOT rc EQUAL 0 OR sections MATCHES "\\.gnu\\.lto_|\\.llvm\\.lto|\\.llvmbc")
-		set(${out}_WHY "it makes LTO objects, whose symbols the prefix step cannot rename (objcopy renames an object's ELF symbols, not those of the intermediate code the link-time optimiser reads): build the unit without it; a kernel's LTO link takes the prefixed archive as it is" PARENT_SCOPE)
+		set(${out}_KIND lto PARENT_SCOPE)
+		set(${out}_WHY "" PARENT_SCOPE)
 		return()
 	endif()
 	# The debug records: in the object, in a .dwo beside it, or none.
@@ -279,6 +336,38 @@ function(libkern_vet_once out groups)
 	string(STRIP "${imports}" imports)
 	string(REPLACE "\n" ";" imports "${imports}")
 	set(${out}_IMPORTS "${imports}" PARENT_SCOPE)
+	# What the unit may call or reference unprefixed: the interface's
+	# imports, the row's reserved names and ABI helpers, the hooks of the
+	# flags' families, a runtime's (LIBKERN_KEEP_SYMBOLS).  Anything else
+	# the prefix step would rename, and the check refuse under a name
+	# nobody defines: the refusal names it as the compiler calls it.
+	if(LIBKERN_CHECK)
+		libkern_flag_families(fam "${flags}")
+		set(foreign)
+		foreach(i IN LISTS imports)
+			if(i IN_LIST LIBKERN_IMPORTS OR i IN_LIST t_reserved)
+				continue()
+			elseif(NOT LIBKERN_KEEP_SYMBOLS STREQUAL ""
+					AND i MATCHES "${LIBKERN_KEEP_SYMBOLS}")
+				continue()
+			endif()
+			set(known OFF)
+			foreach(re IN LISTS t_abi_imports fam_HOOK_LIST)
+				if(NOT re STREQUAL "" AND i MATCHES "^(${re})$")
+					set(known ON)
+					break()
+				endif()
+			endforeach()
+			if(NOT known)
+				list(APPEND foreign "${i}")
+			endif()
+		endforeach()
+		if(foreign)
+			set(${out}_KIND imports PARENT_SCOPE)
+			set(${out}_WHY "${foreign}" PARENT_SCOPE)
+			return()
+		endif()
+	endif()
 
 	set(rules ${dir}/rules.sh)
 	libkern_rules_file(${LIBKERN_TARGET} ${rules} FLAGS "${flags}" DEBUG ${debug})
@@ -287,7 +376,11 @@ function(libkern_vet_once out groups)
 	execute_process(COMMAND ${prefix} RESULT_VARIABLE rc
 		OUTPUT_VARIABLE log ERROR_VARIABLE log)
 	if(NOT rc EQUAL 0)
-		string(REGEX MATCH "libkernPrefix: [^\n]*" why "${log}")
+		# (CMake wraps the message's lines at blanks.)
+		string(REGEX MATCH "libkernPrefix:[^\n]*(\n  [^\n]+)*" why "${log}")
+		string(REGEX REPLACE "\n  " " " why "${why}")
+		string(REGEX REPLACE "^libkernPrefix: *" "" why "${why}")
+		set(${out}_KIND prefix PARENT_SCOPE)
 		set(${out}_WHY "${why}" PARENT_SCOPE)
 		return()
 	endif()
@@ -301,18 +394,58 @@ function(libkern_vet_once out groups)
 				string(REGEX MATCH "[^\n]+" why "${log}")
 			endif()
 			string(REGEX REPLACE "^FAIL  " "" why "${why}")
-			set(${out}_WHY "the unit built with it fails the object check: ${why}" PARENT_SCOPE)
+			set(${out}_KIND check PARENT_SCOPE)
+			set(${out}_WHY "${why}" PARENT_SCOPE)
 			return()
 		endif()
 	endif()
 	set(${out}_OK ON PARENT_SCOPE)
 endfunction()
 
+# libkern_vet_reason(<var> <kind> <why> <flag>): the reason of a refusal,
+# for what libkern_vet_once() found: of the unit built with <flag>, or with
+# an empty <flag>, of the unit's own build, without any of the kernel's.
+function(libkern_vet_reason var kind why flag)
+	set(row "row ${LIBKERN_TARGET}'s rules (cmake/targets/${LIBKERN_TARGET}.cmake)")
+	if(kind STREQUAL "imports" AND "_GLOBAL_OFFSET_TABLE_" IN_LIST why)
+		set(r "the unit built with it reaches its data through the GOT the kernel's link builds (_GLOBAL_OFFSET_TABLE_: ppc32's small-model PIC), outside the unit, where neither the object check nor the kernel sees what its words point at: this build supports only the tables the unit carries itself (-fPIC's .got2)")
+	elseif(kind STREQUAL "imports")
+		list(JOIN why ", " names)
+		list(LENGTH why n)
+		set(abi "that ABI name")
+		if(n GREATER 1)
+			set(abi "their ABI names")
+		endif()
+		if(flag STREQUAL "")
+			set(r "it calls ${names}, which neither kernel-lib/interface.txt nor ${row} allow")
+		else()
+			set(r "the unit built with it would call the kernel's ${names} (under ${abi}), which this build does not support")
+		endif()
+	elseif(kind STREQUAL "lto")
+		set(r "it makes LTO objects, whose symbols the prefix step cannot rename (objcopy renames an object's ELF symbols, not those of the intermediate code the link-time optimiser reads): build the unit without it; a kernel's LTO link takes the prefixed archive as it is")
+	elseif(flag STREQUAL "" AND kind STREQUAL "compile")
+		set(r "the compiler fails: ${why}")
+	elseif(kind STREQUAL "compile")
+		set(r "the compiler refuses it: ${why}")
+	elseif(flag STREQUAL "" AND kind STREQUAL "prefix")
+		set(r "the prefix step fails: ${why}")
+	elseif(kind STREQUAL "prefix")
+		set(r "the prefix step fails on the unit built with it: ${why}")
+	elseif(flag STREQUAL "")
+		set(r "it fails the object check by ${row}: ${why}")
+	else()
+		set(r "the unit built with it fails the object check: ${why}")
+	endif()
+	set(${var} "${r}" PARENT_SCOPE)
+endfunction()
+
 # libkern_vet_target_flags(<groups>): vet the kernel's flag groups (see
 # libkern_target_flags()): leave out the C-only ones, then stop at the
-# first reason the unit cannot be built with them, naming the flag, the
-# one the reason names or else the first whose addition to those before it
-# brings the failure.
+# first reason the unit cannot be built with them.  The refusal names the
+# flag whose addition to those before it brings the failure: the unit's
+# own build first, without any (a failure there is the build's own, and
+# says so), then one flag more at a time, a compile each, only on the way
+# to a refusal.
 function(libkern_vet_target_flags groups)
 	libkern_vet_once(vet "${groups}")
 	if(vet_C_ONLY)
@@ -329,32 +462,37 @@ function(libkern_vet_target_flags groups)
 	endif()
 	if(NOT vet_OK)
 		set(culprit "")
-		foreach(g IN LISTS groups)
-			string(FIND "${vet_WHY}" "${g}" at)
-			if(at GREATER_EQUAL 0)
-				set(culprit "${g}")
-				break()
-			endif()
-		endforeach()
-		if(culprit STREQUAL "")
-			set(some)
-			foreach(g IN LISTS groups)
-				list(APPEND some "${g}")
-				libkern_vet_once(part "${some}")
-				if(NOT part_OK)
+		set(kind "${vet_KIND}")
+		set(why "${vet_WHY}")
+		if(NOT groups STREQUAL "")
+			libkern_vet_once(part "")
+			if(NOT part_OK)
+				set(kind "${part_KIND}")
+				set(why "${part_WHY}")
+			else()
+				list(LENGTH groups n)
+				set(some)
+				foreach(g IN LISTS groups)
+					list(APPEND some "${g}")
+					list(LENGTH some k)
+					if(k LESS n)
+						libkern_vet_once(part "${some}")
+						if(part_OK)
+							continue()
+						endif()
+						set(kind "${part_KIND}")
+						set(why "${part_WHY}")
+					endif()
 					set(culprit "${g}")
-					set(vet_WHY "${part_WHY}")
 					break()
-				endif()
-			endforeach()
-		endif()
-		if(culprit STREQUAL "")
-			list(JOIN groups " " culprit)
-			if(culprit STREQUAL "")
-				set(culprit "(none given)")
+				endforeach()
 			endif()
 		endif()
-		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${culprit}: ${vet_WHY}")
+		libkern_vet_reason(reason "${kind}" "${why}" "${culprit}")
+		if(culprit STREQUAL "")
+			message(FATAL_ERROR "The unit's own build, without LIBKERN_TARGET_FLAGS, fails when configuring: ${reason}")
+		endif()
+		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${culprit}: ${reason}")
 	endif()
 	list(JOIN groups " " kept)
 	set(LIBKERN_TARGET_FLAGS_STRING "${kept}" PARENT_SCOPE)

@@ -15,6 +15,11 @@
 # Two builds of one tree may run the step at once: each works in a
 # directory of its own under WORKDIR, the steps for one WORKDIR take turns
 # (a lock), and ARCHIVE is replaced by a rename, never written in place.
+#
+# objcopy and ar run in that directory and are given the files they write
+# by names relative to it: LLVM's tools make their temporary files from a
+# pattern of the output's path, in which every "%" is replaced, so that a
+# build directory's path with one never reaches them.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -80,7 +85,9 @@ function(globals var obj)
 endfunction()
 
 set(prefixed)
+set(members)
 foreach(obj IN LISTS OBJECTS)
+	get_filename_component(obj "${obj}" ABSOLUTE)
 	# strsep.cpp.o -> strsep.o: the member names of the archive.
 	get_filename_component(base ${obj} NAME)
 	string(REGEX REPLACE "\\.[^.]+\\.o(bj)?$" ".o" base ${base})
@@ -100,10 +107,15 @@ foreach(obj IN LISTS OBJECTS)
 	endforeach()
 	file(WRITE ${out}.syms "${map}")
 
-	execute_process(COMMAND ${OBJCOPY} --redefine-syms=${out}.syms
-		${obj} ${out} RESULT_VARIABLE rc)
+	execute_process(COMMAND ${OBJCOPY} --redefine-syms=${base}.syms
+		${obj} ${base} WORKING_DIRECTORY ${RUNDIR} RESULT_VARIABLE rc
+		ERROR_VARIABLE err)
 	if(NOT rc EQUAL 0)
-		message(FATAL_ERROR "libkernPrefix: ${OBJCOPY} failed on ${obj}")
+		string(STRIP "${err}" err)
+		string(REPLACE "\n" "; " err "${err}")
+		message(FATAL_ERROR "libkernPrefix: ${OBJCOPY} failed on ${obj}: ${err}")
+	elseif(NOT err STREQUAL "")
+		message("${err}")
 	endif()
 	globals(syms ${out})
 	set(left)
@@ -119,15 +131,20 @@ foreach(obj IN LISTS OBJECTS)
 		message(FATAL_ERROR "libkernPrefix: ${base}: ${OBJCOPY} left global symbols without ${PREFIX}: ${left} (an LTO object? its intermediate code keeps the names)")
 	endif()
 	list(APPEND prefixed ${out})
+	list(APPEND members ${base})
 endforeach()
 
 # A deterministic archive: no dates, owners or modes in it.
 get_filename_component(name ${ARCHIVE} NAME)
 set(made ${RUNDIR}/${name})
-execute_process(COMMAND ${AR} rcsD ${made} ${prefixed}
-	WORKING_DIRECTORY ${RUNDIR} RESULT_VARIABLE rc)
+execute_process(COMMAND ${AR} rcsD ${name} ${members}
+	WORKING_DIRECTORY ${RUNDIR} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-	message(FATAL_ERROR "libkernPrefix: ${AR} failed")
+	string(STRIP "${err}" err)
+	string(REPLACE "\n" "; " err "${err}")
+	message(FATAL_ERROR "libkernPrefix: ${AR} failed: ${err}")
+elseif(NOT err STREQUAL "")
+	message("${err}")
 endif()
 if(CHECK)
 	execute_process(COMMAND ${CHECK} ${made} RESULT_VARIABLE rc)

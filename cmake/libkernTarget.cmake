@@ -35,6 +35,10 @@
 #                  registers
 #   t_fp_attribute a regex over readelf -A of an object built for hard
 #                  float; empty where the target marks none
+#   t_fp_copy_core_regs  "yes" where GCC copies a double through core
+#                  registers (armhf's ldrd and strd; m68k): code that
+#                  only copies one then uses no floating-point instruction,
+#                  and the check's float-copy fixture has none to show
 #   t_tables       writable address tables allowed, and what each word
 #                  may point at: NAME|BYTES-PER-WORD|TYPE=SYMBOL-REGEX,...
 #   t_pic_visible  "no" where code built without -fPIC carries the same
@@ -55,7 +59,8 @@ macro(libkern_target_row name)
 	endif()
 	foreach(_v triple processor spellings qemu qemu_cpus_without_fpu
 			unit_flags unit_flags_clang class data machine relocs
-			reserved helpers abi_imports fp_insns fp_attribute tables word)
+			reserved helpers abi_imports fp_insns fp_attribute fp_copy_core_regs
+			tables word)
 		set(t_${_v} "")
 	endforeach()
 	set(t_pic_visible yes)

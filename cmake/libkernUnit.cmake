@@ -82,7 +82,26 @@ endfunction()
 # build the same bytes.  GCC takes the last matching map, clang the
 # longest: the build directories, which may lie inside the source root,
 # come last.
+#
+# The unit takes nothing else: what a target inherits from its directory
+# (a superproject's add_compile_options(), add_compile_definitions(),
+# include_directories() before add_subdirectory(libkern)) and from CMake's
+# defaults (CMAKE_INTERPROCEDURAL_OPTIMIZATION, whose LTO objects the
+# prefix step cannot rename; CMAKE_CXX_VISIBILITY_PRESET) is cleared first.
+# Configuring says so where there is any (libkern_outside_options()).
 function(kernel_unit_options target)
+	set_target_properties(${target} PROPERTIES
+		COMPILE_OPTIONS ""
+		COMPILE_DEFINITIONS ""
+		INCLUDE_DIRECTORIES ""
+		INTERPROCEDURAL_OPTIMIZATION OFF
+		VISIBILITY_INLINES_HIDDEN OFF)
+	set_property(TARGET ${target} PROPERTY CXX_VISIBILITY_PRESET)
+	foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES CMAKE_BUILD_TYPE)
+		string(TOUPPER "${config}" config)
+		set_target_properties(${target} PROPERTIES
+			INTERPROCEDURAL_OPTIMIZATION_${config} OFF)
+	endforeach()
 	set_target_properties(${target} PROPERTIES
 		POSITION_INDEPENDENT_CODE ON
 		CXX_STANDARD 17

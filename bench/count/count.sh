@@ -19,7 +19,8 @@
 # above CODE bytes; with --against, shows how the figures stand to those
 # limits and exits 0 (for a unit built with other flags, which the limits
 # do not hold).  --cpu is qemu's -cpu.  The counts are deterministic: the
-# same archive always gives the same figures.
+# same archive always gives the same figures.  A workload that does not
+# run, or a count that is not a number, fails the run, --against too.
 
 set -euo pipefail
 # shellcheck source=tools/lib.sh
@@ -58,6 +59,9 @@ if [ -z "$program" ] || [ -z "$archive" ]; then
 fi
 need_file "$program"
 need_file "$archive"
+for t in "--nm:$nm" "--objdump:$objdump" "--qemu:$qemu"; do
+	command -v -- "${t#*:}" >/dev/null 2>&1 || usage_error "${t%%:*}: no such program: ${t#*:}"
+done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -72,17 +76,40 @@ for f in $funcs; do
 	ranges=${ranges:+$ranges,}$r
 done
 
+# failed TEXT: no figures to give (on the standard output, wherever a
+# count's goes).
+exec 3>&1
+failed() { echo "FAIL  $*" >&3; exit 1; }
+# said FILE: the first lines of a program's complaint, on one line, after
+# ": ", or nothing.
+said() { head -n 2 "$1" | paste -sd ' ' - | sed 's/^./: &/'; }
+on="under $qemu${cpu[*]:+ ${cpu[*]}}"
+# count WORKLOAD: "NAME CALLS BYTES COMPARISONS INSTRUCTIONS", the workload
+# run under qemu; a workload that does not run, or prints anything else,
+# is a failure, never a line of the table.
 count() {
+	local line n rc=0
+	: >"$tmp/log"
 	"$qemu" "${cpu[@]}" -singlestep -d nochain,exec -dfilter "$ranges" -D "$tmp/log" \
-		"$program" "$1" >"$tmp/out"
-	printf '%s %s\n' "$(cat "$tmp/out")" "$(grep -c '^Trace' "$tmp/log" || true)"
+		"$program" "$1" >"$tmp/out" 2>"$tmp/err" || rc=$?
+	[ $rc -eq 0 ] || failed "workload $1 did not run $on (exit $rc)$(said "$tmp/err")"
+	n=$(grep -c '^Trace' "$tmp/log" || true)
+	line="$(cat "$tmp/out") $n"
+	[[ $line =~ ^$1( [0-9]+){3}\ [1-9][0-9]*$ ]] ||
+		failed "workload $1 $on gives no count: '$(head -c 200 "$tmp/out")', $n instructions of the unit traced"
+	printf '%s\n' "$line"
 }
 
+rc=0
+list=$("$qemu" "${cpu[@]}" "$program" list 2>"$tmp/err") || rc=$?
+[ $rc -eq 0 ] || failed "the workloads did not run $on (exit $rc)$(said "$tmp/err")"
+[ -n "$list" ] || failed "$program lists no workload"
 : >"$tmp/table"
-for w in $("$qemu" "${cpu[@]}" "$program" list); do
+for w in $list; do
 	count "$w" >>"$tmp/table"
 done
-null=$(count null | awk '{ print $5 }')
+null=$(count null) || exit 1
+null=${null##* }
 
 code=$(code_bytes "$objdump" "$archive")
 
@@ -97,12 +124,17 @@ function det(a, b, c, d, e, f, g, h, i) {
 	return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g)
 }
 END {
+	# Three costs need workloads that tell them apart.
+	D = det(s11, s12, s13, s12, s22, s23, s13, s23, s33)
+	if (D == 0) {
+		printf "FAIL  %d workloads, which do not tell the costs per call, byte and comparison apart\n", NR
+		exit 1
+	}
 	printf "%-12s %6s %6s %11s %12s\n", "workload", "calls", "bytes", "comparisons", "instructions"
 	for (i = 1; i <= NR; i++)
 		printf "%-12s %6d %6d %11d %12d\n", name[i], x1[i], x2[i], x3[i], y[i]
 
 	# Least squares: the normal equations, by Cramer.
-	D = det(s11, s12, s13, s12, s22, s23, s13, s23, s33)
 	a = det(t1, s12, s13, t2, s22, s23, t3, s23, s33) / D
 	b = det(s11, t1, s13, s12, t2, s23, s13, t3, s33) / D
 	c = det(s11, s12, t1, s12, s22, t2, s13, s23, t3) / D

@@ -13,12 +13,19 @@
 # its programs (none on the host).
 
 set -euo pipefail
+usage="usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]"
 case ${1-} in
--h | --help) echo "usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]"; exit 0 ;;
+-h | --help) echo "$usage"; exit 0 ;;
 esac
-[ $# -ge 4 ] || { echo "usage: check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]" >&2; exit 2; }
+[ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
 build=$1 toolchain=$2 other=$3 cc=$4
 shift 4
+misuse() { echo "check.sh: $*" >&2; exit 2; }
+[ -d "$build" ] || misuse "no such directory: $build"
+[ -f "$build/CMakeCache.txt" ] || misuse "not a configured build tree (no CMakeCache.txt): $build"
+for t in "$toolchain" "$other"; do
+	[ "$t" = - ] || [ -f "$t" ] || misuse "no such toolchain file: $t"
+done
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
@@ -124,11 +131,27 @@ PKG_CONFIG_LIBDIR=$sysroot/usr/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$sysroot \
 	make -s -C "$here" -f Makefile CC="$cc" OUT="$tmp/cross" HOOKS="$hooks"
 run "$tmp/cross/consumer-make"
 
-echo "== add_subdirectory"
+# With the superproject's own settings for its directories and targets
+# (KERNEL_SETTINGS), which the unit must not take, and configuring must
+# say it leaves out.
+echo "== add_subdirectory, with a kernel's settings for its own code"
 cmake -S "$source_dir/tests/superproject" -B "$tmp/super" -G Ninja "${tc[@]}" \
-	-DLIBKERN_SOURCE_DIR="$source_dir" >/dev/null
-cmake --build "$tmp/super" >/dev/null
+	-DLIBKERN_SOURCE_DIR="$source_dir" -DKERNEL_SETTINGS=ON \
+	-DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$tmp/super.log"
+for said in "add_compile_options() of the project above ('-fno-pic -fsanitize=undefined -flto'): left out of the unit" \
+	"add_compile_definitions() of the project above ('KERNEL_SETTING=1'): left out of the unit" \
+	"include_directories() of the project above ('$source_dir/tests/superproject/include'): left out of the unit"; do
+	grep -qF -- "$said" "$tmp/super.log" || { cat "$tmp/super.log"; fail "configuring does not say: $said"; }
+done
+if ! cmake --build "$tmp/super" >"$tmp/super-build.log" 2>&1; then
+	tail -n 30 "$tmp/super-build.log"
+	fail "the unit took the superproject's settings: its build failed"
+fi
+leaks=$(grep -F '"command"' "$tmp/super/compile_commands.json" | grep -F 'strsep.cpp' |
+	grep -oE -- '-fno-pic|-fsanitize=[^ ]*|-flto[^ ]*|KERNEL_SETTING|tests/superproject/include' | sort -u | paste -sd ' ' -) || true
+[ -z "$leaks" ] || fail "the unit's compile takes the superproject's $leaks"
 run "$tmp/super/consumer"
+echo "ok    the unit takes none of the superproject's settings, and configuring says so"
 
 echo "== a build for another processor"
 mapfile -t tc < <(toolchain_arg "$other")

@@ -5,8 +5,11 @@
 # twice.sh ROUNDS COMMAND [ARG...]
 
 set -u
-case ${1-} in -h | --help) echo "usage: twice.sh ROUNDS COMMAND [ARG...]"; exit 0 ;; esac
-[ $# -ge 2 ] || { echo "usage: twice.sh ROUNDS COMMAND [ARG...]" >&2; exit 2; }
+usage="usage: twice.sh ROUNDS COMMAND [ARG...]"
+case ${1-} in -h | --help) echo "$usage"; exit 0 ;; esac
+[ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+[[ $1 =~ ^[1-9][0-9]*$ ]] ||
+	{ printf 'twice.sh: ROUNDS is a whole number above 0, not: %s\n%s\n' "$1" "$usage" >&2; exit 2; }
 rounds=$1
 shift
 tmp=$(mktemp -d)

@@ -12,6 +12,7 @@ set -euo pipefail
 # shellcheck source=tools/lib.sh
 . "$(dirname "$0")/../../tools/lib.sh"
 args "usage: boot-verdict.sh BOOT_SH    (boot.sh's verdict, against a stand-in QEMU)" 1 1 "$@"
+need_file "$1"
 boot=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

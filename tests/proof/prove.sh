@@ -46,17 +46,28 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Frama-C hands the preprocessor's arguments and the machine model's
-# compilation to sh unquoted: the headers and the model are copied here
-# and named relative to it, so that the checkout's path (blanks, quotes,
-# parentheses) never reaches a shell.
+# compilation to sh unquoted, and splits a source file's path at its
+# commas, even the one it makes of a relative name and the directory it
+# runs in: it runs in a directory of its own under TMPDIR, which holds
+# copies of the headers, the model and the source, each named relative to
+# it, so that the checkout's path (blanks, quotes, parentheses, commas)
+# never reaches a shell or that split.  WP's session is kept in WORKDIR.
 cd "$work"
 # One run at a time in a work directory: the next waits for this one.
 exec 9>>.lock
 flock 9
-rm -rf include
-mkdir include
-cp "$here/strsep_proof.h" "$include/libkern.h" "$root/kernel-lib/src/kassert.h" include/
-cp "$here/ppc32_machdep.ml" .
+run=$(mktemp -d)
+trap 'rm -rf "$run"' EXIT
+case $run in
+*,*)
+	echo "prove.sh: the temporary directory $run holds a comma, at which Frama-C splits a file's path: set TMPDIR to a directory without one" >&2
+	exit 1
+	;;
+esac
+mkdir "$run/include"
+cp "$here/strsep_proof.h" "$include/libkern.h" "$root/kernel-lib/src/kassert.h" "$run/include/"
+cp "$here/ppc32_machdep.ml" "$run/"
+cp "$source" "$run/strsep.cpp"
 
 # The provers as why3 finds them, in the build tree: nothing is read from
 # or written to the home directory.
@@ -72,12 +83,14 @@ why3 config detect >why3-detect.log 2>&1 || {
 # value depends on; the contract gives the values themselves instead.
 log=$work/wp.log
 status=0
-frama-c -no-frama-c-stdlib "${model[@]}" \
+(cd "$run" && frama-c -no-frama-c-stdlib "${model[@]}" \
 	-cpp-extra-args="-x c -nostdinc -include include/strsep_proof.h -Iinclude -DLIBKERN_SOURCE" \
-	"$source" \
+	strsep.cpp \
 	-wp -wp-rte -wp-smoke-tests -wp-prover cvc4 -wp-timeout 20 -wp-cache none \
-	-wp-par "$(nproc 2>/dev/null || echo 2)" -wp-session "$work/session" \
-	-wp-warn-key pedantic-assigns=inactive >"$log" 2>&1 || status=$?
+	-wp-par "$(nproc 2>/dev/null || echo 2)" -wp-session session \
+	-wp-warn-key pedantic-assigns=inactive) >"$log" 2>&1 || status=$?
+rm -rf "$work/session"
+[ ! -d "$run/session" ] || mv "$run/session" "$work/session"
 
 # Every goal proven, smoke tests included: "Proved goals: N / N".
 summary=$(sed -n 's/^\[wp\] Proved goals: *\([0-9]*\) \/ \([0-9]*\)$/\1 of \2/p' "$log")

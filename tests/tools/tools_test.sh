@@ -14,10 +14,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tools/lib.sh"
 usage="usage: tools_test.sh CASE | --list"
 cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
-	boot_paths_with_commas boot_interrupt_stops_qemu build_runs_one_at_a_time
+	boot_paths_with_commas boot_interrupt_stops_qemu build_interrupted build_runs_one_at_a_time
 	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
 	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
-	unit_check_reads_long_tool_output)
+	unit_check_reads_long_tool_output target_rows_alone count_needs_a_run)
 case ${1-} in
 -h | --help) echo "$usage"; exit 0 ;;
 --list) printf '%s\n' "${cases[@]}"; exit 0 ;;
@@ -113,6 +113,7 @@ EOF
 	: >"$file"
 	mkdir -p "$dir" "$cov/profiles" "$theirs"
 	: >"$cov/profiles/1.profraw"
+	: >"$cov/CMakeCache.txt"
 	: >"$theirs/notes.txt"
 	u() { expect 2 "$@"; }
 	u 'check-readme\.sh: no such file: /nonexistent\.elf$' bash tools/check-readme.sh /nonexistent.elf
@@ -131,6 +132,14 @@ EOF
 	u 'count\.sh: --program needs a value$' bash bench/count/count.sh --program
 	u 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
 	u 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
+	u 'count\.sh: --nm: no such program: nosuch$' bash bench/count/count.sh --program "$file" --archive "$file" --nm nosuch
+	u 'twice\.sh: ROUNDS is a whole number above 0, not: x$' bash tests/kernel-lib/twice.sh x true
+	u 'twice\.sh: ROUNDS is a whole number above 0, not: 0$' bash tests/kernel-lib/twice.sh 0 true
+	u 'check\.sh: no such directory: /nonexistent$' bash tests/consumer/check.sh /nonexistent - - cc
+	u 'check\.sh: not a configured build tree \(no CMakeCache\.txt\): ' bash tests/consumer/check.sh "$dir" - - cc
+	u 'check\.sh: no such toolchain file: /nonexistent\.cmake$' bash tests/consumer/check.sh "$cov" /nonexistent.cmake - cc
+	u 'check\.sh: no such archive: /nonexistent\.a$' bash tests/consumer/kbuild/check.sh /nonexistent.a "$dir" powerpc-linux-gnu qemu-ppc-static
+	u 'boot-verdict\.sh: no such file: /nonexistent$' bash tests/kernel/boot-verdict.sh /nonexistent
 	u 'fdt-seeds\.sh: .*theirs holds what this tool did not write \(notes\.txt\)' bash tests/kernel/fdt-seeds.sh "$theirs"
 	holds "fdt-seeds.sh left a directory of another's alone" \
 		"fdt-seeds.sh removed a directory it did not make" [ -e "$theirs/notes.txt" ]
@@ -261,6 +270,36 @@ while :; do sleep 0.1; done'
 		grep -q '^boot\.sh: interrupted (SIGINT): QEMU stopped, the run not judged$' "$tmp/out"
 }
 
+# CTRL-C in build.sh's unit check (ctest, which ends with its own status,
+# 8, on SIGINT): build.sh ends at once with the interrupt's status and
+# says so.
+case_build_interrupted() {
+	local tree=$tmp/tree marks=$tmp/marks rc=0 pid
+	copy_tree "$tree"
+	export MARKS=$marks
+	standin cmake 'case "$*" in
+"--preset ppc32") mkdir -p build/ppc32 && : >build/ppc32/CMakeCache.txt ;;
+esac'
+	standin ctest 'trap "echo \"Errors while running CTest\"; exit 8" INT
+echo started >>"$MARKS"
+while :; do sleep 0.1; done'
+	set -m
+	(cd "$tree" && LIBKERN_NO_INSTALL=1 exec bash tools/build.sh) >"$tmp/out" 2>&1 &
+	pid=$!
+	set +m
+	if ! wait_for "$marks" '^started$'; then
+		fail "the stand-in ctest never started: $(tail -n 3 "$tmp/out" | paste -sd '|' -)"
+		kill -- "-$pid" 2>/dev/null || true
+		return
+	fi
+	kill -INT -- "-$pid"
+	wait "$pid" || rc=$?
+	holds "build.sh ends with 130 on CTRL-C" \
+		"build.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
+	holds "build.sh says it was interrupted" "build.sh says: $(tail -n 1 "$tmp/out")" \
+		grep -q '^build\.sh: interrupted (SIGINT): the build stopped before its end$' "$tmp/out"
+}
+
 # Two build.sh at once in one tree: the second waits for the first, their
 # steps never overlap, and build/build.log is one run's whole output, no
 # NUL bytes in it.  The stand-in cmake of the first run holds its first
@@ -345,8 +384,8 @@ case_build_from_a_fresh_awkward_checkout() {
 }
 
 # .ci/run: the README's test command from a fresh clone of the commit at
-# a path with blanks, an apostrophe, parentheses, brackets and non-ASCII
-# letters, which it names; it fails when the tests fail.  A stand-in
+# a path with blanks, an apostrophe, parentheses, brackets, a comma and
+# non-ASCII letters, which it names; it fails when the tests fail.  A stand-in
 # tools/test.sh, committed in a repository of its own, records where it
 # ran and passes or fails as told.
 case_ci_run_clones_to_an_awkward_path() {
@@ -382,10 +421,10 @@ EOF
 			ok ".ci/run ran the tests in a clone of the commit"
 		fi
 		local c missing=
-		for c in ' ' "'" '(' ')' '[' ']' 'ü'; do
+		for c in ' ' "'" '(' ')' '[' ']' ',' 'ü'; do
 			case ${where#"$tmp"} in *"$c"*) ;; *) missing+="[$c]" ;; esac
 		done
-		holds "the clone's path holds blanks, an apostrophe, parentheses, brackets and ü: $where" \
+		holds "the clone's path holds blanks, an apostrophe, parentheses, brackets, a comma and ü: $where" \
 			"the clone's path lacks $missing: $where" [ -z "$missing" ]
 		holds ".ci/run names the clone" ".ci/run does not say where the clone is" \
 			grep -qF -- "$where" "$tmp/out"
@@ -399,7 +438,9 @@ EOF
 # A path CMake cannot take, refused at configure with the reason before
 # the build fails far from it: a ";" (its list separator) in the source or
 # the build tree's path; a "#" in the build tree's (no custom command's
-# output may hold one).
+# output may hold one); where the unit's compiler is clang, a "=" in
+# either (clang splits the unit's prefix maps at their first "="); with
+# coverage, a "%" in the build tree's (the profiles' file pattern).
 case_configure_refuses_paths_cmake_cannot_take() {
 	local good=$tmp/good
 	copy_tree "$good"
@@ -410,6 +451,14 @@ case_configure_refuses_paths_cmake_cannot_take() {
 		cmake -S "$good" -B "$tmp/x;y"
 	expect 1 "The build tree's path holds a \"#\", which CMake refuses" \
 		cmake -S "$good" -B "$tmp/x#y"
+	copy_tree "$tmp/a=b/src"
+	local clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+	expect 1 "The source tree's path holds a \"=\": clang, the unit's compiler" \
+		cmake -S "$tmp/a=b/src" -B "$tmp/build-clang" "${clang[@]}"
+	expect 1 "The build tree's path holds a \"=\": clang, the unit's compiler" \
+		cmake -S "$good" -B "$tmp/x=y" "${clang[@]}"
+	expect 1 "The build tree's path holds a \"%\", which the profile runtime reads" \
+		cmake -S "$good" -B "$tmp/cov 100%" "${clang[@]}" -DLIBKERN_COVERAGE=ON -DLIBKERN_CHECK=OFF
 	# And where the kernel is built, a "$" (its link line takes the path).
 	copy_tree "$tmp/a\$b/src"
 	expect 1 "The source tree's path holds a \"\\$\", which CMake mangles on the kernel's" \
@@ -465,6 +514,77 @@ EOF
 		holds "$line" "no line '$line': $(grep '^FAIL' <<<"$out" | paste -sd '|' -)" \
 			grep -qxF -- "$line" <<<"$out"
 	done
+}
+
+# A target is its row: a port stating armhf's facts under another name
+# gets armhf's tests, and they pass, with no other file touched; a row
+# with a mistake (a wrong machine) is refused at configure as the row's,
+# not blamed on LIBKERN_TARGET_FLAGS, of which there are none.
+case_target_rows_alone() {
+	local tree=$tmp/tree rc=0
+	copy_tree "$tree"
+	mv "$tree/cmake/targets/armhf.cmake" "$tree/cmake/targets/armv7.cmake"
+	sed -i 's/^set(t_machine PowerPC)$/set(t_machine MIPS)/' "$tree/cmake/targets/ppc32.cmake"
+	if ! cmake -S "$tree" -B "$tmp/armv7" -G Ninja -DLIBKERN_TARGET=armv7 \
+		-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/cross-linux-gnu.cmake" \
+		-DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF >"$tmp/log" 2>&1 ||
+		! cmake --build "$tmp/armv7" --target unit_check_fixtures >>"$tmp/log" 2>&1; then
+		fail "the armv7 row's build: $(tail -n 5 "$tmp/log" | paste -sd '|' -)"
+	else
+		ctest --test-dir "$tmp/armv7" -R '^unit_check_rejects_float' --no-tests=error \
+			>"$tmp/ctest" 2>&1 || rc=$?
+		holds "armhf's facts under another row's name: its float fixtures' tests pass ($(grep -c 'Passed' "$tmp/ctest"))" \
+			"a row under another name needs more than its file: $(grep -E 'Failed|No tests' "$tmp/ctest" | paste -sd '|' -)" \
+			[ "$rc" -eq 0 ]
+	fi
+	# (CMake wraps the message at blanks: its second line.)
+	expect 1 "^  it fails the object check by row ppc32's rules \(cmake/targets/ppc32\.cmake\):$" \
+		cmake -S "$tree" -B "$tmp/ppc32" -G Ninja -DLIBKERN_TARGET=ppc32 \
+		-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/cross-linux-gnu.cmake"
+}
+
+# count.sh gives figures only from workloads that ran and were counted:
+# an emulator that runs nothing, a workload that fails or prints no count,
+# a run that traces none of the unit's instructions, workloads that do
+# not tell the costs apart, each fail, with --against as with --check.
+# Stand-ins: nm and objdump of a unit of one function, and a QEMU that
+# lists the workloads of QEMU_WORKLOADS ("NAME CALLS BYTES COMPARISONS
+# TRACED;..."), prints each one's counts and traces as many instructions.
+case_count_needs_a_run() {
+	local file=$tmp/file limits=(11.6 3 5 244)
+	: >"$file"
+	standin nm 'case "$*" in
+*--defined-only*) echo "00000000 T zenkns_strsep" ;;
+*) echo "10000000 00000040 T zenkns_strsep" ;;
+esac'
+	standin objdump ':'
+	standin qemu 'log=/dev/null
+while [ $# -gt 2 ]; do [ "$1" != -D ] || log=$2; shift; done
+IFS=";" read -ra rows <<<"$QEMU_WORKLOADS"
+for r in "${rows[@]}"; do
+	read -r name c b k n <<<"$r"
+	if [ "$2" = list ] && [ "$name" != null ]; then echo "$name"
+	elif [ "$2" = "$name" ]; then
+		echo "$name $c $b $k"
+		for ((i = 0; i < n; i++)); do echo "Trace 0: 0x10000000"; done >"$log"
+	fi
+done
+[ -z "$QEMU_FAILS" ] || [ "$2" != "$QEMU_FAILS" ] || exit 1'
+	local fine="a 1 1 1 16;b 2 5 3 42;c 1 9 4 44;null 1 0 0 7"
+	local work hold fails regex want
+	while IFS='|' read -r work fails hold want regex; do
+		expect "$want" "$regex" env QEMU_WORKLOADS="$work" QEMU_FAILS="$fails" \
+			bash bench/count/count.sh --program "$file" --archive "$file" \
+			--nm nm --objdump objdump --qemu qemu "$hold" "${limits[@]}"
+	done <<EOF
+$fine||--check|0|^ok    within 11.6 per call
+$fine|list|--check|1|^FAIL  the workloads did not run under qemu \(exit 1\)$
+$fine|b|--against|1|^FAIL  workload b did not run under qemu \(exit 1\)$
+a 1 1 1 20;b x 5 3 54;c 1 9 4 52;null 1 0 0 7||--against|1|^FAIL  workload b under qemu gives no count: 'b x 5 3', 54 instructions
+a 1 1 1 20;b 2 5 3 0;c 1 9 4 52;null 1 0 0 7||--check|1|^FAIL  workload b under qemu gives no count: 'b 2 5 3', 0 instructions of the unit traced$
+$fine|null|--against|1|^FAIL  workload null did not run under qemu
+a 1 1 1 20;null 1 0 0 7||--against|1|^FAIL  1 workloads, which do not tell the costs per call, byte and comparison apart$
+EOF
 }
 
 "case_$1"

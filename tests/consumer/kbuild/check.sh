@@ -17,6 +17,11 @@
 # the reporter.  The calls of the sanitizer hooks are the compiler's, made
 # so: where built-in.o has them rewritten, ld.lld miscalls them, which
 # README.md says; the run shows it, and the link by bfd must be right.
+#
+# Built -mlongcall, the unit calls through inline PLT sequences
+# (R_PPC_PLT16_HA/LO, R_PPC_PLTSEQ, R_PPC_PLTCALL), which ld.lld 14 does
+# not know: it refuses the link ("unknown relocation"), loudly, which
+# README.md says too; the link by bfd must be right.
 
 set -euo pipefail
 usage="usage: check.sh ARCHIVE INCLUDE-DIR TRIPLE EMULATOR [ARG...]"
@@ -24,13 +29,14 @@ case ${1-} in -h | --help) echo "$usage"; exit 0 ;; esac
 [ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
 archive=$1 header_dir=$2 triple=$3
 shift 3
+[ -f "$archive" ] || { echo "check.sh: no such archive: $archive" >&2; exit 2; }
+[ -r "$header_dir/libkern.h" ] || { echo "check.sh: no libkern.h in $header_dir" >&2; exit 2; }
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL  $*"; exit 1; }
 
-[ -r "$header_dir/libkern.h" ] || fail "no libkern.h in $header_dir"
 
 "$triple-gcc" -O2 -fPIC -c "$here/other.c" -o "$tmp/other.o"
 "$triple-ld" -r -o "$tmp/built-in.o" "$tmp/other.o" \
@@ -51,12 +57,24 @@ off_target() {
 		on && $2 == "bl" && $4 ~ /[+]0x/ && $4 !~ /^<(zenkns_strsep|_ZL7nullarg[^>+]*)[+]/ { print $4 }' |
 		sort -u | paste -sd ' ' -
 }
-link() { # NAME LINK-COMMAND...: links and runs; sets miss to its calls off target
+# The inline PLT sequences' relocations in built-in.o, by type.
+pltseq=$("$triple-readelf" -rW "$tmp/built-in.o" |
+	awk '$3 ~ /^R_PPC_(PLTSEQ|PLTCALL|PLT16_(HA|HI|LO))$/ { print $3 }' | sort -u | paste -sd ' ' -)
+[ -z "$pltseq" ] || echo "info  inline PLT sequences (-mlongcall): $pltseq"
+link() { # NAME LINK-COMMAND...: links and runs; sets miss to its calls off target,
+	# and refused when ld.lld refuses the inline PLT sequences
 	local name=$1 out
 	shift
-	"$@" -static "$tmp/main.o" "$tmp/built-in.o" ${LIBKERN_HOOKS:+"$LIBKERN_HOOKS"} \
-		-o "$tmp/$name" 2>"$tmp/$name.log" ||
-		{ cat "$tmp/$name.log"; fail "the $name link failed"; }
+	refused=
+	if ! "$@" -static "$tmp/main.o" "$tmp/built-in.o" ${LIBKERN_HOOKS:+"$LIBKERN_HOOKS"} \
+		-o "$tmp/$name" 2>"$tmp/$name.log"; then
+		if [ "$name" = ld.lld ] && [ -n "$pltseq" ] &&
+			refused=$(grep -om 1 'unknown relocation ([0-9]*)' "$tmp/$name.log"); then
+			return
+		fi
+		cat "$tmp/$name.log"
+		fail "the $name link failed"
+	fi
 	miss=$(off_target "$tmp/$name")
 	out=$("${emulator[@]}" "$tmp/$name" 2>&1) || true
 	[ "$out" = "$want" ] || [ -n "$miss" ] ||
@@ -69,7 +87,9 @@ link bfd "$triple-gcc"
 [ -z "$miss" ] || fail "linked by bfd, calls land inside functions: $miss"
 echo "ok    linked by bfd: the report reaches zenkns_kern_assert, every call a function's start"
 link ld.lld clang --target="$triple" -fuse-ld=lld
-if [ -z "$rewritten" ]; then
+if [ -n "$refused" ]; then
+	echo "ok    ld.lld refuses the inline PLT sequences, loudly, as README.md says: $refused"
+elif [ -z "$rewritten" ]; then
 	[ -z "$miss" ] || fail "linked by ld.lld, calls land inside functions: $miss"
 	echo "ok    linked by ld.lld: the report reaches zenkns_kern_assert, every call a function's start"
 else
