@@ -13,6 +13,8 @@
 #define PCI_CFGADDR (E500_CCSR + 0x8000u) /* big-endian */
 #define PCI_CFGDATA (E500_CCSR + 0x8004u) /* little-endian */
 #define PCI_POW1    (E500_CCSR + 0x8c20u) /* outbound window 1 */
+#define GUTS_RSTCR  (E500_CCSR + 0xe00b0u)
+#define RSTCR_HRESET_REQ 0x2u
 
 #define SPR_MAS0 624
 #define SPR_MAS1 625
@@ -55,6 +57,15 @@ void __attribute__((noreturn)) e500_poweroff(void)
 {
 	mmio_write32(GPIO_DIR, 0x80000000u);
 	mmio_write32(GPIO_DAT, 0x80000000u);
+	for (;;)
+		;
+}
+
+/* A reset through the global utilities' RSTCR, which -no-reboot turns into
+ * QEMU's exit. */
+void __attribute__((noreturn)) e500_reset(void)
+{
+	mmio_write32(GUTS_RSTCR, RSTCR_HRESET_REQ);
 	for (;;)
 		;
 }

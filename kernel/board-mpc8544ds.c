@@ -20,6 +20,7 @@ const struct board board_mpc8544ds = {
 	.pci_select = e500_pci_select,
 	.pci_window = E500_PCI_WINDOW_BUS,
 	.pci_window_cpu = E500_PCI_WINDOW,
-	.poweroff = e500_poweroff,
+	/* No power-off: a reset, which QEMU's -no-reboot makes its exit. */
+	.poweroff = e500_reset,
 	.guard = E500_GUARD,
 };

@@ -154,5 +154,6 @@ void ppc440_reset(void) __attribute__((noreturn));
 void e500_map_ccsr(uint32_t phys_high, uint32_t phys_low);
 volatile uint32_t *e500_pci_select(unsigned dev, unsigned fn, unsigned reg);
 void e500_poweroff(void) __attribute__((noreturn));
+void e500_reset(void) __attribute__((noreturn));
 
 #endif

@@ -52,11 +52,8 @@ SECTIONS
 	.dynstr : { *(.dynstr) } :text
 	.hash : { *(.hash) } :text
 	.gnu.hash : { *(.gnu.hash) } :text
-	.rela.dyn : {
-		__rela_dyn_start = .;
-		*(.rela.*)
-		__rela_dyn_end = .;
-	} :text
+	/* (start.S finds the entries from .dynamic.) */
+	.rela.dyn : { *(.rela.*) } :text
 
 	. = ALIGN(4096);
 	.data : {

@@ -310,9 +310,11 @@ kmain(const void *fdt, const struct run *prev, uint32_t relocated)
 		        (unsigned)board->guard);
 		(void)*(volatile const char *)board->guard;
 	}
-	here.failed = prev != NULL ? same_split(prev, &sp) : 0;
-	here.failed += want_misuse ? misuse() : 0;
+	int split_failed = prev != NULL ? same_split(prev, &sp) : 0;
+	here.failed = want_misuse ? misuse() : 0;
 	here.failed += selftest(&here.passed);
+	here.passed += prev != NULL && !split_failed;
+	here.failed += split_failed;
 	if (tree_failed) {
 		kprintf("FAIL the device tree: see above\n");
 		here.failed++;

@@ -9,6 +9,9 @@
 #define SPR_ESR 62
 #define MSR_ME 0x1000
 #define R_PPC_RELATIVE 22
+#define DT_NULL 0
+#define DT_RELA 7
+#define DT_RELASZ 8
 
 /*
  * The image runs wherever it was loaded, which is not where it was linked
@@ -124,7 +127,8 @@ _start_moved:
  * image, and touches nothing else: no stack, no .got2 of its own, so that
  * it runs before anything is relocated.
  *
- * -pie: each R_PPC_RELATIVE entry of .rela.dyn says at which link address
+ * -pie: each R_PPC_RELATIVE entry of .rela.dyn (as .dynamic gives it:
+ * DT_RELA, DT_RELASZ) says at which link address
  * a word lies and what its link-time value is; the word becomes that value
  * plus (base - link address), whatever it held before.
  * -mrelocatable (_RELOCATABLE): the .got2 words, and the words at the
@@ -161,12 +165,27 @@ relocate_image:
 	lwzx	%r9, %r6, %r11
 	subf	%r9, %r9, %r4
 	li	%r4, 0			/* words written */
-	addis	%r6, %r12, (__rela_dyn_start - 1b)@ha
-	addi	%r6, %r6, (__rela_dyn_start - 1b)@l
+	/* The entries, from the copy's .dynamic: DT_RELA (a link address)
+	 * and DT_RELASZ, the linker's own figures (a symbol in the linker
+	 * script misses the entries it adds last). */
+	addis	%r6, %r12, (_DYNAMIC - 1b)@ha
+	addi	%r6, %r6, (_DYNAMIC - 1b)@l
 	add	%r6, %r6, %r11
-	addis	%r7, %r12, (__rela_dyn_end - 1b)@ha
-	addi	%r7, %r7, (__rela_dyn_end - 1b)@l
-	add	%r7, %r7, %r11
+	li	%r7, 0
+	li	%r8, 0
+6:	lwz	%r3, 0(%r6)		/* d_tag */
+	cmpwi	%r3, DT_NULL
+	beq	8f
+	cmpwi	%r3, DT_RELA
+	bne	7f
+	lwz	%r7, 4(%r6)
+7:	cmpwi	%r3, DT_RELASZ
+	bne	9f
+	lwz	%r8, 4(%r6)
+9:	addi	%r6, %r6, 8
+	b	6b
+8:	add	%r6, %r7, %r10
+	add	%r7, %r6, %r8
 3:	cmplw	%r6, %r7
 	bge	5f
 	lwz	%r8, 4(%r6)		/* r_info */
