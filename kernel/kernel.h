@@ -40,11 +40,12 @@ struct run {
 };
 
 /* move.c: copy the image to the second address, relocate the copy for it
- * and run it, handing it run (and the tree, which must not lie there, of
- * tree_size bytes); with leave_one, the unit's first .got2 word is left as
- * it is, for the tests.  Returns only when the move cannot be made,
- * having said why. */
-void move(const void *fdt, uint32_t tree_size, struct run *run, int leave_one);
+ * and run it, handing it run and the tree (t, once checked, or null): the
+ * copy keeps clear of the tree and the initrd it names.  With leave_one,
+ * the unit's first .got2 word is left as it is, for the tests.  Returns
+ * only when no second address will do, having said why. */
+struct fdt;
+void move(const void *fdt, const struct fdt *t, struct run *run, int leave_one);
 
 /* How start.S and move() relocate the image: what this build links. */
 #ifdef _RELOCATABLE

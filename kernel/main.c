@@ -199,8 +199,8 @@ say_tree(const struct pick *p)
 	} else {
 		return 0;
 	}
-	kprintf("board: %s, the first board of the core's whose console "
-	        "answers",
+	kprintf("board: %s, the first board of the core's family whose "
+	        "console answers",
 	        board->name);
 	for (unsigned i = 0; i < p->nsilent; i++)
 		kprintf("%s%s", i == 0 ? " (silent: " : ", ",
@@ -333,7 +333,7 @@ kmain(const void *fdt, const struct run *prev, uint32_t relocated)
 	/* Then the same again at a second address: move() returns only if
 	 * it cannot, having said why. */
 	if (prev == NULL) {
-		move(fdt, p.tree == FDT_FOUND ? p.t.size : 0, &here,
+		move(fdt, p.tree == FDT_FOUND ? &p.t : NULL, &here,
 		     want_unrelocated);
 		here.failed++;
 	} else {

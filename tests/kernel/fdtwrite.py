@@ -246,6 +246,12 @@ def cases(board):
     yield "nul-past-the-limit", serialise(good(board, bootargs=words + b"\0x=abc\0"))
     yield "many-nuls", serialise(good(board, bootargs=b"ro\0" + b"x\0" * 12 + b"end\0"))
 
+    # An initrd where the kernel would put its copy, 16 MiB above where it
+    # is loaded: the bounds as two cells and as one.
+    yield "initrd-at-the-second-address", serialise(good(board, chosen_props=[
+        ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0, 0x1100000)),
+        ("linux,initrd-end", be32(0x1200000))]))
+
     # 200,000 empty properties of /chosen, all named by one 2 MiB string
     # (which starts with "bootargs"), then bootargs: a walk that measures
     # every name before comparing it reads 400 GB.  And the same shape in
