@@ -1,4 +1,4 @@
-/* board-440.c - what QEMU's 440 boards share: the reset, and the 4xx host bridge's configuration space */
+/* board-440.c - what QEMU's 440 boards share: reset, PCI config space */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

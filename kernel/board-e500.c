@@ -1,4 +1,4 @@
-/* board-e500.c - what QEMU's e500 boards share (its e500 platform): CCSR mapped at 0xe0000000, the PCI controller, the power-off */
+/* board-e500.c - what QEMU's e500 boards share: CCSR, PCI, power-off */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"
@@ -8,12 +8,12 @@
  * cache-inhibited and guarded, at E500_CCSR, together with the PCI window
  * this file opens just above it.
  */
-#define GPIO_DIR    (E500_CCSR + 0xff000u)
-#define GPIO_DAT    (E500_CCSR + 0xff008u)
-#define PCI_CFGADDR (E500_CCSR + 0x8000u) /* big-endian */
-#define PCI_CFGDATA (E500_CCSR + 0x8004u) /* little-endian */
-#define PCI_POW1    (E500_CCSR + 0x8c20u) /* outbound window 1 */
-#define GUTS_RSTCR  (E500_CCSR + 0xe00b0u)
+#define GPIO_DIR         (E500_CCSR + 0xff000u)
+#define GPIO_DAT         (E500_CCSR + 0xff008u)
+#define PCI_CFGADDR      (E500_CCSR + 0x8000u) /* big-endian */
+#define PCI_CFGDATA      (E500_CCSR + 0x8004u) /* little-endian */
+#define PCI_POW1         (E500_CCSR + 0x8c20u) /* outbound window 1 */
+#define GUTS_RSTCR       (E500_CCSR + 0xe00b0u)
 #define RSTCR_HRESET_REQ 0x2u
 
 #define SPR_MAS0 624
@@ -29,9 +29,9 @@ e500_map_ccsr(uint32_t phys_high, uint32_t phys_low)
 {
 	uint32_t window = phys_low + 0x100000u;
 
-	mtspr(SPR_MAS0, 0x10010000u);       /* TLB1, entry 1 */
-	mtspr(SPR_MAS1, 0xc0000600u);       /* valid, protected, 4 MiB */
-	mtspr(SPR_MAS2, E500_CCSR | 0xau);  /* inhibited, guarded */
+	mtspr(SPR_MAS0, 0x10010000u);      /* TLB1, entry 1 */
+	mtspr(SPR_MAS1, 0xc0000600u);      /* valid, protected, 4 MiB */
+	mtspr(SPR_MAS2, E500_CCSR | 0xau); /* inhibited, guarded */
 	mtspr(SPR_MAS3, phys_low | 0x05u); /* supervisor read, write */
 	mtspr(SPR_MAS7, phys_high);
 	__asm__ volatile("isync; tlbwe; isync" ::: "memory");

@@ -1,4 +1,4 @@
-/* board-mpc8544ds.c - QEMU's mpc8544ds board (e500v2), ppce500's platform with CCSR at 0xe0000000 */
+/* board-mpc8544ds.c - QEMU's mpc8544ds board (e500v2, CCSR at 0xe0000000) */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

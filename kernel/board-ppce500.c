@@ -1,4 +1,4 @@
-/* board-ppce500.c - QEMU's ppce500 board (e500v1, e500v2, e500mc), whose CCSR lies above 4 GiB */
+/* board-ppce500.c - QEMU's ppce500 board (e500s, CCSR above 4 GiB) */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

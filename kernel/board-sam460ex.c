@@ -1,4 +1,4 @@
-/* board-sam460ex.c - QEMU's sam460ex board (PPC460EX), whose I/O lies above 4 GiB */
+/* board-sam460ex.c - QEMU's sam460ex board (PPC460EX, I/O above 4 GiB) */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

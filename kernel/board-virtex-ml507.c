@@ -1,4 +1,4 @@
-/* board-virtex-ml507.c - QEMU's virtex-ml507 board (PPC440x5), which has no PCI and takes its tree from -dtb (virtex-ml507.dts) */
+/* board-virtex-ml507.c - QEMU's virtex-ml507 board (PPC440x5, no PCI) */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"
@@ -29,7 +29,7 @@ const struct board board_virtex_ml507 = {
 	.uart = (volatile uint8_t *)0x83e01003u,
 	.uart_shift = 2,
 	/* No PCI, so no panic device: a failed run powers off as a good one
-	 * does, after its last line. */
+         * does, after its last line. */
 	.pci_select = NULL,
 	.poweroff = ppc440_reset,
 	.guard = MAPPED,

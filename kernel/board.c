@@ -1,4 +1,4 @@
-/* board.c - the boards' table, and the board picked by the tree and the core, its console brought up */
+/* board.c - the boards' table; the board the tree and the core pick */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

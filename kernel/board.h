@@ -1,4 +1,4 @@
-/* board.h - the boards' table, the cores, and how the tree and the core pick a board */
+/* board.h - the boards, the cores, and how the tree and core pick one */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef BOARD_H
@@ -115,25 +115,24 @@ bswap32(uint32_t v)
 /* A 440's TLB entry: entry n maps size code sz (1 KiB << 2 * sz) at
  * virtual va to physical (erpn << 32) + pa, with attributes attr (word
  * 2: W I M G E, then the access bits). */
-#define TLB440_1M    5u
-#define TLB440_256M  9u
-#define TLB440_RAM   0x3fu  /* read, write, execute */
-#define TLB440_IO    0x503u /* inhibited, guarded; supervisor read, write */
+#define TLB440_1M   5u
+#define TLB440_256M 9u
+#define TLB440_RAM  0x3fu  /* read, write, execute */
+#define TLB440_IO   0x503u /* inhibited, guarded; supervisor read, write */
 static inline void
 tlb440_write(unsigned n, uint32_t va, unsigned sz, uint32_t erpn, uint32_t pa,
              uint32_t attr, int valid)
 {
-	__asm__ volatile(".machine push\n\t.machine \"440\"\n\t"
-	                 "tlbwe %0, %3, 0\n\t"
-	                 "tlbwe %1, %3, 1\n\t"
-	                 "tlbwe %2, %3, 2\n\t"
-	                 "isync\n\t.machine pop"
-	                 :
-	                 : "r"((va & 0xfffffc00u) | (valid ? 0x200u : 0) |
-	                       sz << 4),
-	                   "r"((pa & 0xfffffc00u) | (erpn & 0xfu)), "r"(attr),
-	                   "r"(n)
-	                 : "memory");
+	__asm__ volatile(
+		".machine push\n\t.machine \"440\"\n\t"
+		"tlbwe %0, %3, 0\n\t"
+		"tlbwe %1, %3, 1\n\t"
+		"tlbwe %2, %3, 2\n\t"
+		"isync\n\t.machine pop"
+		:
+		: "r"((va & 0xfffffc00u) | (valid ? 0x200u : 0) | sz << 4),
+		  "r"((pa & 0xfffffc00u) | (erpn & 0xfu)), "r"(attr), "r"(n)
+		: "memory");
 }
 
 /* What the 440 boards share (board-440.c).  Their early() writes TLB

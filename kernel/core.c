@@ -1,4 +1,4 @@
-/* core.c - the cores the kernel knows by their PVR, and the board each suggests */
+/* core.c - the cores the kernel knows by their PVR, and their boards */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"
@@ -9,7 +9,7 @@ static const struct core cores[] = {
 	{0x422218d3u, 0xffffffffu, "PPC440EPb", FAMILY_440, &board_bamboo},
 	{0x200008d0u, 0xffffffffu, "PPC440EPx", FAMILY_440, &board_bamboo},
 	{0x7ff21910u, 0xffffffffu, "PPC440 Xilinx", FAMILY_440,
-	 &board_virtex_ml507},
+         &board_virtex_ml507},
 	{0x130218a4u, 0xffffffffu, "PPC460EXb", FAMILY_440, &board_sam460ex},
 	{0x80200000u, 0xffff0000u, "e500v1", FAMILY_E500, &board_ppce500},
 	{0x80210000u, 0xffff0000u, "e500v2", FAMILY_E500, &board_ppce500},

@@ -1,4 +1,4 @@
-/* main.c - the kernel: board, tree, command line, suite, then the same again at a second address, exit */
+/* main.c - the kernel: board, tree, command line, suite, twice, exit */
 /* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>
@@ -151,7 +151,8 @@ show_compatible(const struct pick *p)
 
 	kprintf("device tree at 0x%x: the root is compatible with ",
 	        (unsigned)p->at);
-	kquote((const char *)p->compatible, n < COMPAT_SHOWN ? n : COMPAT_SHOWN);
+	kquote((const char *)p->compatible,
+	       n < COMPAT_SHOWN ? n : COMPAT_SHOWN);
 	if (n > COMPAT_SHOWN)
 		kprintf(" (the first %u of %u bytes)", COMPAT_SHOWN, n);
 }
@@ -176,8 +177,8 @@ say_tree(const struct pick *p)
 		kprintf("device tree: none at 0x%x: %s (0x%x)\n", at,
 		        p->why.what, (unsigned)p->why.value);
 	} else if (p->tree == FDT_MALFORMED || p->compat == FDT_MALFORMED) {
-		kprintf("device tree at 0x%x: malformed: %s, at offset 0x%x", at,
-		        p->why.what, (unsigned)p->why.offset);
+		kprintf("device tree at 0x%x: malformed: %s, at offset 0x%x",
+		        at, p->why.what, (unsigned)p->why.offset);
 		if (p->why.value != 0)
 			kprintf(" (0x%x)", (unsigned)p->why.value);
 		kprintf("\n");

@@ -1,4 +1,4 @@
-/* move.c - the second run: the image copied to a second address, relocated for it, and entered there */
+/* move.c - the image copied to a second address, relocated, run there */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"
@@ -65,12 +65,11 @@ clear_of(uintptr_t to, uintptr_t end, const void *fdt, const struct fdt *t)
 		        (unsigned)to, (unsigned)end, (unsigned)tree);
 		return 0;
 	}
-	if (t != NULL &&
-	    fdt_prop(t, "chosen", "linux,initrd-start", &v, &n, &why) ==
-	            FDT_FOUND)
+	if (t != NULL && fdt_prop(t, "chosen", "linux,initrd-start", &v, &n,
+	                          &why) == FDT_FOUND)
 		start = cell(v, n);
-	if (t != NULL &&
-	    fdt_prop(t, "chosen", "linux,initrd-end", &v, &n, &why) == FDT_FOUND)
+	if (t != NULL && fdt_prop(t, "chosen", "linux,initrd-end", &v, &n,
+	                          &why) == FDT_FOUND)
 		stop = cell(v, n);
 	if (start < stop && start < end && to < stop) {
 		kprintf("move: 0x%x to 0x%x holds the initrd, at 0x%x\n",
