@@ -17,11 +17,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 kernel=$here/../../kernel
 mapfile -t boards < <(awk '$1 == "board" { print $2 }' "$kernel/boards.txt")
 board_re=$(printf '%s|' "${boards[@]}")
-# Made anew: removed first, but only what a run of this tool leaves.
+# Made anew: removed first, but only what a run of this tool leaves (or
+# left, when QEMU's trees lay beside the boards').
 if [ -e "$dir" ]; then
 	[ -d "$dir" ] || usage_error "not a directory: $dir"
 	foreign=$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%f\n' |
-		n="${board_re%|}" awk '$0 !~ "^(" ENVIRON["n"] "|qemu|tmp)$" && k++ < 3' | paste -sd ' ' -)
+		n="${board_re%|}" awk '$0 !~ "^(" ENVIRON["n"] "|qemu|tmp|qemu-(bamboo|ppce500)\\.dtb)$" && k++ < 3' | paste -sd ' ' -)
 	[ -z "$foreign" ] || usage_error "$dir holds what this tool did not write ($foreign): give a directory of its own"
 fi
 rm -rf "$dir"
