@@ -1,23 +1,39 @@
-/* board.h - a board's table, and the core that picks it */
+/* board.h - the boards, the cores, and how the tree and core pick one */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef BOARD_H
 #define BOARD_H
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "fdtwalk.h"
+
+/* The families of cores, by their MMU, which early() programs: a board
+ * takes the cores of its family (QEMU 7.2 takes every core of the family
+ * on each of its boards). */
+#define FAMILY_440  1u /* the 440s and the 460: tlbwe of three words */
+#define FAMILY_E500 2u /* Freescale's e500s: tlbwe through MAS0..7 */
+
 struct board {
-	const char *name;       /* as the banner prints it */
-	const char *compatible; /* what the tree's root must say */
-	/* The tree may lie anywhere below this once early() has run. */
+	const char *name;       /* QEMU's, as the banner prints it */
+	const char *compatible; /* a string the tree's root names it by */
+	unsigned family;        /* the cores it takes */
+	/* The tree and the image may lie anywhere below this once early()
+	 * has run. */
 	uintptr_t mapped;
-	/* Map what the board needs before the console works. */
+	/* Map what the board needs before the console works: the same TLB
+	 * entries on every board of a family, so that a board tried after
+	 * another finds none of the other's left. */
 	void (*early)(void);
-	/* The 16550's registers. */
+	/* The 16550's registers, 1 << uart_shift bytes apart. */
 	volatile uint8_t *uart;
+	unsigned uart_shift;
 	/* Select a register of the configuration space of bus 0's device
 	 * dev, function fn; the result is the (little-endian) data
-	 * register through which it reads and writes. */
+	 * register through which it reads and writes.  Null on a board
+	 * without PCI, which has no panic device: a failed run ends as a
+	 * good one does, and the last line is its verdict. */
 	volatile uint32_t *(*pci_select)(unsigned dev, unsigned fn,
 	                                 unsigned reg);
 	/* A free PCI memory address for a BAR, and the address the
@@ -30,23 +46,50 @@ struct board {
 	uintptr_t guard;
 };
 
-extern const struct board board_bamboo, board_ppce500;
+extern const struct board board_bamboo, board_sam460ex, board_virtex_ml507,
+	board_ppce500, board_mpc8544ds;
+/* Every board, in the order a core's boards are tried. */
+extern const struct board *const boards[];
+extern const unsigned nboards;
 
 /* A processor model, known by its version register. */
 struct core {
 	uint32_t pvr, mask;
 	const char *name;
-	const struct board *board; /* the one board of QEMU's with it */
+	unsigned family;
+	const struct board *board; /* the board of QEMU's it suggests */
 };
 
-/* The core this kernel runs on, and its board, once kmain has set them. */
-extern const struct core *core;
-extern const struct board *board;
 /* Its entry, or null for a core this kernel does not know. */
 const struct core *core_find(uint32_t pvr);
-/* The board whose compatible the root of the tree at fdt names, or null;
- * for a core the kernel does not know. */
-const struct board *board_named(const void *fdt);
+/* The family of a core the kernel does not know, from its maker. */
+unsigned core_family(uint32_t pvr);
+
+/* How the board was found (board.c): the tree read before anything is
+ * printed, the board it names if the core is one the board takes, else
+ * the core's boards in turn; each brought up, and taken when its console
+ * answers. */
+#define PICK_TRIED 8
+struct pick {
+	uint32_t pvr;
+	const struct core *core; /* null: a core the kernel does not know */
+	uintptr_t at;            /* where the tree lies */
+	int tree;                /* fdt_open()'s status */
+	int compat;              /* fdt_compatible()'s, once the tree is open */
+	struct fdt t;
+	struct fdt_problem why;
+	const unsigned char *compatible;
+	uint32_t ncompatible;
+	const struct board *named; /* the board the root names, or null */
+	/* The boards brought up whose console did not answer, in turn. */
+	const struct board *silent[PICK_TRIED];
+	unsigned nsilent;
+};
+void board_pick(struct pick *p, const void *fdt, uint32_t pvr);
+
+/* The core this kernel runs on, and its board (null while none answers). */
+extern const struct core *core;
+extern const struct board *board;
 
 static inline uint32_t
 mfpvr(void)
@@ -68,5 +111,48 @@ bswap32(uint32_t v)
 {
 	return v >> 24 | (v >> 8 & 0xff00) | (v << 8 & 0xff0000) | v << 24;
 }
+
+/* A 440's TLB entry: entry n maps size code sz (1 KiB << 2 * sz) at
+ * virtual va to physical (erpn << 32) + pa, with attributes attr (word
+ * 2: W I M G E, then the access bits). */
+#define TLB440_1M   5u
+#define TLB440_256M 9u
+#define TLB440_RAM  0x3fu  /* read, write, execute */
+#define TLB440_IO   0x503u /* inhibited, guarded; supervisor read, write */
+static inline void
+tlb440_write(unsigned n, uint32_t va, unsigned sz, uint32_t erpn, uint32_t pa,
+             uint32_t attr, int valid)
+{
+	__asm__ volatile(
+		".machine push\n\t.machine \"440\"\n\t"
+		"tlbwe %0, %3, 0\n\t"
+		"tlbwe %1, %3, 1\n\t"
+		"tlbwe %2, %3, 2\n\t"
+		"isync\n\t.machine pop"
+		:
+		: "r"((va & 0xfffffc00u) | (valid ? 0x200u : 0) | sz << 4),
+		  "r"((pa & 0xfffffc00u) | (erpn & 0xfu)), "r"(attr), "r"(n)
+		: "memory");
+}
+
+/* What the 440 boards share (board-440.c).  Their early() writes TLB
+ * entries 0 (RAM) to 3 (I/O, invalid where a board has less). */
+volatile uint32_t *ppc440_pci_select(unsigned dev, unsigned fn, unsigned reg);
+void ppc440_reset(void) __attribute__((noreturn));
+
+/* What the e500 boards share (board-e500.c): CCSR, wherever the board has
+ * it, mapped at E500_CCSR (TLB1 entry 1), and a PCI window above it.  QEMU
+ * enters with the first 64 MiB mapped. */
+#define E500_CCSR           0xe0000000u
+#define E500_UART0          (E500_CCSR + 0x4500u)
+#define E500_PCI_WINDOW     (E500_CCSR + 0x100000u)
+#define E500_PCI_WINDOW_BUS 0xe0000000u
+#define E500_MAPPED         0x04000000u
+/* Beyond the first 64 MiB and CCSR nothing is mapped: a TLB miss. */
+#define E500_GUARD 0x10000000u
+void e500_map_ccsr(uint32_t phys_high, uint32_t phys_low);
+volatile uint32_t *e500_pci_select(unsigned dev, unsigned fn, unsigned reg);
+void e500_poweroff(void) __attribute__((noreturn));
+void e500_reset(void) __attribute__((noreturn));
 
 #endif

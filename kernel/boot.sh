@@ -6,18 +6,22 @@ usage="usage: boot.sh [-f | -H] [-E] [-e REGEX]... [-l LINE]... [-c CPU] [-m MEM
                [-T TREE] [-p] [-q QEMU-ARG]... [-Q QEMU] [-t SECONDS]
                BOARD IMAGE [APPEND]
 
-BOARD names a line of kernel/boards.txt (bamboo, ppce500, ...); APPEND,
-the boot command line, is passed as it stands (with -E, its backslash
-escapes are read as printf's %b reads them, so that \\ooo writes any
-byte; a % stays a %).  The run passes when
+BOARD names a board of kernel/boards.txt (bamboo, sam460ex, virtex-ml507,
+ppce500, mpc8544ds); APPEND, the boot command line, is passed as it
+stands (with -E, its backslash escapes are read as printf's %b reads
+them, so that \\ooo writes any byte; a % stays a %).  The run passes when
 QEMU exits 0 and the last line reads \"N passed, 0 failed\"; with -f when
 the kernel ran and failed instead: QEMU exits non-zero after a last line
-\"N passed, M failed\" with M above 0, or a fault line.  Every -e REGEX
+\"N passed, M failed\" with M above 0, or a fault line.  On a board
+without a panic device (boards.txt says which) QEMU exits 0 either way,
+and the output alone is judged.  Every -e REGEX
 must match a line of the output (grep -E); the -l LINEs must be lines of
 the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
-the file TREE over the device tree QEMU made, where the kernel finds it;
--p leaves out the PCI panic device, -q adds an argument to QEMU's own, -Q
+the file TREE over the device tree QEMU made, where the kernel finds it
+(a board that takes its tree from -dtb is given the one boards.txt names,
+built with dtc); -p leaves out the PCI panic device, -q adds an argument
+to QEMU's own (-q -dtb -q FILE gives QEMU another tree), -Q
 names the QEMU program (qemu-system-ppc; qemu-system-ppc64 has more
 cores).  A run that hangs is cut after SECONDS (default 60) and fails;
 with -H it passes only so, to show that the limit works.  An interrupt
@@ -53,11 +57,11 @@ refuse() { echo "boot.sh: $*" >&2; exit 2; }
 # (timeout takes 0 for no limit at all.)
 [[ $timeout =~ ^[1-9][0-9]*$ ]] || refuse "-t takes whole seconds, above 0: $timeout"
 [ $expect_fail -eq 0 ] || [ $expect_hang -eq 0 ] || refuse "-f and -H: a run fails or hangs, not both"
-# Where QEMU puts the board's device tree, and passes its address in r3.
-boards=$(dirname "$0")/boards.txt
-tree_at=$(b=$board awk '$1 == ENVIRON["b"] { print $2 }' "$boards")
-[ -n "$tree_at" ] ||
-	refuse "no such board: $board ($(awk '/^[a-z]/ { print $1 }' "$boards" | paste -sd ' ' -))"
+# The board's line: where QEMU puts its device tree (and passes its
+# address in r3), how a failed run ends, the tree QEMU must be given.
+here=$(dirname "$0")
+read -r tree_at failure dts < <(b=$board awk '$1 == "board" && $2 == ENVIRON["b"] { print $4, $5, $7 }' "$here/boards.txt") ||
+	refuse "no such board: $board ($(awk '$1 == "board" { print $2 }' "$here/boards.txt" | paste -sd ' ' -))"
 # A file QEMU cannot read ends it before the kernel runs: say so here.
 for f in "$image" ${tree+"$tree"}; do
 	if [ -d "$f" ]; then
@@ -66,7 +70,26 @@ for f in "$image" ${tree+"$tree"}; do
 		refuse "no such file, or unreadable: $f"
 	fi
 done
-[ $panic_device -eq 0 ] || qemu+=(-device pvpanic-pci)
+[ $panic_device -eq 0 ] || [ "$failure" != panic ] || qemu+=(-device pvpanic-pci)
+
+out=$(mktemp)
+trap 'rm -f "$out" ${dtb+"$dtb"}' EXIT
+if [[ $dts == *.dts ]]; then
+	dtb=$(mktemp)
+	dtc -q -I dts -O dtb -o "$dtb" "$here/$dts" || { echo "boot.sh: FAIL: dtc cannot build $here/$dts"; exit 1; }
+	qemu=(-dtb "$dtb" "${qemu[@]}")
+fi
+# QEMU puts such a tree 16 KiB past the image's end (the highest address
+# a segment takes, .bss included), rounded down to 8 KiB.
+if [ "$tree_at" = image+ ] && [ -n "${tree-}" ]; then
+	end=0
+	while read -r type _ _ phys _ mem _; do
+		if [ "$type" = LOAD ] && ((phys + mem > end)); then
+			end=$((phys + mem))
+		fi
+	done < <(readelf -lW "$image")
+	tree_at=$(printf '0x%x' $(((end + 16384) & ~8191)))
+fi
 # QEMU's option lists take a doubled comma for one.
 [ -z "${tree-}" ] || qemu+=(-device "loader,file=${tree//,/,,},addr=$tree_at,force-raw=on")
 if [ $# -ge 3 ]; then
@@ -78,8 +101,6 @@ if [ $# -ge 3 ]; then
 	fi
 fi
 
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
 # timeout runs QEMU in a process group of its own, which a CTRL-C at the
 # terminal does not reach: this shell passes it on (to timeout, which
 # passes it to QEMU) and ends once QEMU has.  It waits in the background
@@ -127,8 +148,12 @@ if [ $expect_fail -eq 0 ]; then
 		echo "boot.sh: FAIL: exit status $rc, last line: $last"
 		status=1
 	fi
-elif [ "$rc" -eq 0 ]; then
+elif [ "$failure" = panic ] && [ "$rc" -eq 0 ]; then
 	echo "boot.sh: FAIL: exit status 0 where a failure was expected"
+	status=1
+elif [ "$failure" = output ] && [ "$rc" -ne 0 ]; then
+	# Without a panic device a failed run ends as a good one does.
+	echo "boot.sh: FAIL: exit status $rc, where $board's kernel ends with 0 even when it fails; last line: $last"
 	status=1
 elif ! [[ $last =~ ^[0-9]+\ passed,\ [1-9][0-9]*\ failed$ ]] &&
 	! grep -q '^fault: vector ' "$out"; then

@@ -56,9 +56,17 @@ pvpanic(void)
 }
 
 void
+halt(void)
+{
+	for (;;)
+		;
+}
+
+void
 kexit(int failed)
 {
-	if (failed) {
+	/* No panic device without PCI: the last line is the verdict. */
+	if (failed && board->pci_select != NULL) {
 		pvpanic();
 		/* No panic device: stop here, for the time limit to end. */
 		cons_puts("kexit: no panic device; halting\n");

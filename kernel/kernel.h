@@ -23,8 +23,36 @@ void kquote(const char *p, size_t n);
 typedef void (*assert_hook)(const char *fmt, va_list ap);
 extern assert_hook kern_assert_hook;
 
-/* exit.c: end the machine; QEMU exits 0, or 1 through the panic device. */
+/* exit.c: end the machine; QEMU exits 0, or 1 through the panic device
+ * (where the board has none, 0 either way: the last line says which).
+ * halt() waits for ever, where there is no console to say why. */
 void kexit(int failed) __attribute__((noreturn));
+void halt(void) __attribute__((noreturn));
+
+/* main.c: one run of the kernel, at one address, as the next run, at the
+ * second address, is handed it. */
+struct run {
+	uintptr_t at;       /* where it ran */
+	uint32_t relocated; /* how many words start.S relocated for it */
+	int passed, failed;
+	uint32_t words, digest; /* its split of the command line */
+	uint32_t moved;         /* how many words move() relocated */
+};
+
+/* move.c: copy the image to the second address, relocate the copy for it
+ * and run it, handing it run and the tree (t, once checked, or null): the
+ * copy keeps clear of the tree and the initrd it names.  With leave_one,
+ * the unit's first .got2 word is left as it is, for the tests.  Returns
+ * only when no second address will do, having said why. */
+struct fdt;
+void move(const void *fdt, const struct fdt *t, struct run *run, int leave_one);
+
+/* How start.S and move() relocate the image: what this build links. */
+#ifdef _RELOCATABLE
+#define RELOCATION_STYLE "-mrelocatable: .got2 and .fixup"
+#else
+#define RELOCATION_STYLE "-pie: R_PPC_RELATIVE"
+#endif
 
 /* selftest.c: the suite's cases, run here; returns the failures. */
 int selftest(int *passed);

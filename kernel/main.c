@@ -1,4 +1,4 @@
-/* main.c - the kernel: core, board, tree, command line, suite, exit */
+/* main.c - the kernel: board, tree, command line, suite, twice, exit */
 /* SPDX-License-Identifier: MIT */
 
 #include <libkern.h>
@@ -18,39 +18,68 @@
 static char cmdline[CMDLINE_MAX + 1];
 
 /* Words that exercise the kernel's own paths, for its tests. */
-static int want_fault, want_fail, want_hang, want_misuse;
+static int want_fault, want_fail, want_hang, want_misuse, want_unrelocated;
+
+/* A run's split of the command line: shown by the first, and by both
+ * folded into a digest, which the second compares with the first's. */
+struct split {
+	int quiet;
+	uint32_t words, digest;
+};
 
 static void
-banner(uint32_t pvr)
+fold(uint32_t *h, const char *s, uint32_t n)
+{
+	for (uint32_t i = 0; i < n; i++)
+		*h = (*h ^ (unsigned char)s[i]) * 16777619u;
+	*h = (*h ^ 0x100u) * 16777619u;
+}
+
+static void
+banner(const struct pick *p)
 {
 	kprintf("libkern bare-metal kernel on %s, core %s", board->name,
 	        core != NULL ? core->name : "unknown");
 	if (core != NULL && core->mask != 0xffffffffu)
-		kprintf(" rev %u.%u", pvr >> 4 & 0xf, pvr & 0xf);
-	kprintf(" (PVR 0x%x), no OS beneath\n", pvr);
-	if (core == NULL)
-		kprintf("core: PVR 0x%x is not a core this kernel knows; the "
-		        "device tree names the board %s\n",
-		        pvr, board->name);
+		kprintf(" rev %u.%u", p->pvr >> 4 & 0xf, p->pvr & 0xf);
+	kprintf(" (PVR 0x%x), no OS beneath\n", p->pvr);
+	if (core != NULL)
+		return;
+	kprintf("core: PVR 0x%x is not a core this kernel knows", p->pvr);
+	if (board == p->named)
+		kprintf("; the device tree names the board %s\n", board->name);
+	else
+		kprintf(", and no usable device tree names the board\n");
 }
 
 static void
 show_word(const struct word *w, void *arg)
 {
+	struct split *sp = arg;
 	char *name, *value;
 
-	(void)arg;
-	kprintf("word %d  ", w->index);
-	kquote(w->text, w->len);
+	sp->words++;
+	fold(&sp->digest, w->text, (uint32_t)w->len + (w->cut ? 0 : 1));
+	if (!sp->quiet) {
+		kprintf("word %d  ", w->index);
+		kquote(w->text, w->len);
+	}
 	if (w->cut) {
-		kprintf("  cut by the %u-byte limit\n", CMDLINE_MAX);
+		if (!sp->quiet)
+			kprintf("  cut by the %u-byte limit\n", CMDLINE_MAX);
 		return;
 	}
 	want_fault |= kstreq(w->text, "libkern.fault");
 	want_fail |= kstreq(w->text, "libkern.fail");
 	want_hang |= kstreq(w->text, "libkern.hang");
 	want_misuse |= kstreq(w->text, "libkern.misuse");
+	want_unrelocated |= kstreq(w->text, "libkern.unrelocated");
 	cmdline_name_value(w->text, &name, &value);
+	fold(&sp->digest, name, (uint32_t)kstrlen(name));
+	if (value != NULL)
+		fold(&sp->digest, value, (uint32_t)kstrlen(value) + 1);
+	if (sp->quiet)
+		return;
 	kprintf("  name ");
 	kquote(name, kstrlen(name));
 	if (value == NULL) {
@@ -91,96 +120,116 @@ show_nuls(const unsigned char *v, uint32_t end, uint32_t len)
 
 /* Words on blanks, then each word's name=value on "=", as a kernel does. */
 static void
-split_cmdline(const unsigned char *v, uint32_t len)
+split_cmdline(const unsigned char *v, uint32_t len, struct split *sp)
 {
 	uint32_t shown = len > CMDLINE_MAX ? CMDLINE_MAX : len;
 	int cut;
 
 	if (len == 0) {
-		kprintf("bootargs: empty\n");
+		if (!sp->quiet)
+			kprintf("bootargs: empty\n");
 		return;
 	}
 	uint32_t end = cmdline_take(v, len, cmdline, sizeof cmdline, &cut);
-	kprintf("bootargs: %u byte%s", len, len == 1 ? "" : "s");
-	if (shown < len)
-		kprintf(", cut to the first %u", shown);
-	kprintf("\n  ");
-	kquote((const char *)v, shown);
-	kprintf("\n");
-	if (end < len)
-		show_nuls(v, end, len);
-	cmdline_words(cmdline, cut, show_word, NULL);
+	if (!sp->quiet) {
+		kprintf("bootargs: %u byte%s", len, len == 1 ? "" : "s");
+		if (shown < len)
+			kprintf(", cut to the first %u", shown);
+		kprintf("\n  ");
+		kquote((const char *)v, shown);
+		kprintf("\n");
+		if (end < len)
+			show_nuls(v, end, len);
+	}
+	cmdline_words(cmdline, cut, show_word, sp);
+}
+
+static void
+show_compatible(const struct pick *p)
+{
+	uint32_t n = p->ncompatible;
+
+	kprintf("device tree at 0x%x: the root is compatible with ",
+	        (unsigned)p->at);
+	kquote((const char *)p->compatible,
+	       n < COMPAT_SHOWN ? n : COMPAT_SHOWN);
+	if (n > COMPAT_SHOWN)
+		kprintf(" (the first %u of %u bytes)", COMPAT_SHOWN, n);
 }
 
 /*
- * The command line from the tree at fdt.  Returns whether the tree failed
- * the run: none at the address, one that breaks the format, or one for
- * another board.  A tree without /chosen or bootargs gives an empty line.
+ * Why the tree did not name the board the kernel runs on, if it did not:
+ * no tree at the address, one that breaks the format, one without a
+ * compatible, or one that names no board this kernel knows, a board that
+ * does not take this core, or one whose console does not answer.  Returns
+ * whether the tree fails the run.
  */
 static int
-read_tree(const void *fdt)
+say_tree(const struct pick *p)
 {
-	uintptr_t at = (uintptr_t)fdt;
-	struct fdt t;
-	struct fdt_problem why;
-	const unsigned char *compat, *line;
-	uint32_t len = 0, n;
-	int st;
+	unsigned at = (unsigned)p->at;
 
-	st = fdt_open(&t, fdt, at < board->mapped ? board->mapped - at : 0,
-	              &why);
-	if (st == FDT_NO_TREE) {
-		if (at >= board->mapped)
-			kprintf("device tree: none at 0x%x: outside mapped "
-			        "memory, which ends at 0x%x\n",
-			        (unsigned)at, (unsigned)board->mapped);
-		else
-			kprintf("device tree: none at 0x%x: %s (0x%x)\n",
-			        (unsigned)at, why.what, (unsigned)why.value);
-		return 1;
-	}
-	if (st == FDT_FOUND) {
-		st = fdt_compatible(&t, &compat, &n, &why);
-		if (st == FDT_FOUND &&
-		    !fdt_has_string(compat, n, board->compatible)) {
-			kprintf("device tree at 0x%x: the root is compatible "
-			        "with ",
-			        (unsigned)at);
-			kquote((const char *)compat,
-			       n < COMPAT_SHOWN ? n : COMPAT_SHOWN);
-			if (n > COMPAT_SHOWN)
-				kprintf(" (the first %u of %u bytes)",
-				        COMPAT_SHOWN, n);
-			kprintf(", not with %s, the board of core %s\n",
-			        board->compatible, core->name);
-			return 1;
-		}
-		if (st == FDT_NO_PROP) {
-			kprintf("device tree at 0x%x: the root has no "
-			        "compatible, to confirm the board %s\n",
-			        (unsigned)at, board->compatible);
-			return 1;
-		}
-	}
-	if (st == FDT_FOUND)
-		st = fdt_bootargs(&t, &line, &len, &why);
-	switch (st) {
-	case FDT_FOUND:
-		split_cmdline(line, len);
-		return 0;
-	case FDT_NO_NODE:
-		kprintf("bootargs: none: the tree has no /chosen\n");
-		return 0;
-	case FDT_NO_PROP:
-		kprintf("bootargs: none: /chosen has no bootargs\n");
-		return 0;
-	default:
+	if (p->tree == FDT_NO_TREE && p->why.what == NULL) {
+		kprintf("device tree: none at 0x%x: outside the memory every "
+		        "board maps at entry\n",
+		        at);
+	} else if (p->tree == FDT_NO_TREE) {
+		kprintf("device tree: none at 0x%x: %s (0x%x)\n", at,
+		        p->why.what, (unsigned)p->why.value);
+	} else if (p->tree == FDT_MALFORMED || p->compat == FDT_MALFORMED) {
 		kprintf("device tree at 0x%x: malformed: %s, at offset 0x%x",
-		        (unsigned)at, why.what, (unsigned)why.offset);
-		if (why.value != 0)
-			kprintf(" (0x%x)", (unsigned)why.value);
+		        at, p->why.what, (unsigned)p->why.offset);
+		if (p->why.value != 0)
+			kprintf(" (0x%x)", (unsigned)p->why.value);
 		kprintf("\n");
-		return 1;
+	} else if (p->compat == FDT_NO_PROP) {
+		kprintf("device tree at 0x%x: the root has no compatible, to "
+		        "name the board\n",
+		        at);
+	} else if (p->named == NULL) {
+		show_compatible(p);
+		kprintf(", which names no board this kernel knows\n");
+	} else if (core != NULL && !(p->named->family & core->family)) {
+		show_compatible(p);
+		kprintf(": the board %s, which does not take the core %s\n",
+		        p->named->name, core->name);
+	} else if (p->named != board) {
+		show_compatible(p);
+		kprintf(": the board %s, whose console does not answer\n",
+		        p->named->name);
+	} else {
+		return 0;
+	}
+	kprintf("board: %s, the first board of the core's family whose "
+	        "console answers",
+	        board->name);
+	for (unsigned i = 0; i < p->nsilent; i++)
+		kprintf("%s%s", i == 0 ? " (silent: " : ", ",
+		        p->silent[i]->name);
+	kprintf("%s\n", p->nsilent > 0 ? ")" : "");
+	return 1;
+}
+
+/* The command line from the tree, which has named the board. */
+static void
+read_cmdline(const struct pick *p, struct split *sp)
+{
+	const unsigned char *line;
+	uint32_t len = 0;
+	struct fdt_problem why;
+
+	switch (fdt_bootargs(&p->t, &line, &len, &why)) {
+	case FDT_FOUND:
+		split_cmdline(line, len, sp);
+		break;
+	case FDT_NO_NODE:
+		if (!sp->quiet)
+			kprintf("bootargs: none: the tree has no /chosen\n");
+		break;
+	default: /* fdt_open() has checked the tree */
+		if (!sp->quiet)
+			kprintf("bootargs: none: /chosen has no bootargs\n");
+		break;
 	}
 }
 
@@ -196,49 +245,102 @@ misuse(void)
 	return res != NULL;
 }
 
-void kmain(const void *fdt);
+/* Where this run is, and how it came there. */
+static void
+say_run(const struct run *here, const struct run *prev)
+{
+	extern const uint32_t __link_base[];
+
+	kprintf("running at 0x%x, linked at 0x%x: ", (unsigned)here->at,
+	        (unsigned)*__link_base);
+	if (prev != NULL)
+		kprintf("moved from 0x%x\n", (unsigned)prev->at);
+	else
+		kprintf("%u words relocated (%s)\n", here->relocated,
+		        RELOCATION_STYLE);
+}
+
+/* The second run's split of the command line against the first's. */
+static int
+same_split(const struct run *prev, const struct split *sp)
+{
+	int same = sp->words == prev->words && sp->digest == prev->digest;
+
+	kprintf("%s the command line splits as at 0x%x: %u words, %s\n",
+	        same ? "ok  " : "FAIL", (unsigned)prev->at, sp->words,
+	        same ? "the same" : "not the same");
+	return !same;
+}
+
+void kmain(const void *fdt, const struct run *prev, uint32_t relocated);
 
 void
-kmain(const void *fdt)
+kmain(const void *fdt, const struct run *prev, uint32_t relocated)
 {
-	int passed = 0, failed, tree_failed;
-	uint32_t pvr = mfpvr();
+	struct pick p;
+	struct run here = {.relocated = relocated};
+	struct split sp = {.quiet = prev != NULL, .digest = 2166136261u};
+	extern const char __kernel_start[];
 
-	/* A core the kernel does not know leaves the board to the tree. */
-	core = core_find(pvr);
-	board = core != NULL ? core->board : board_named(fdt);
-	/* Without a board there is no console to say so on. */
+	/* The tree and the core pick the board, before anything is
+	 * printed: the walk needs no console. */
+	board_pick(&p, fdt, mfpvr());
+	/* No console answers: there is nothing to say it on. */
 	if (board == NULL)
-		for (;;)
-			;
-	board->early();
-	banner(pvr);
-	tree_failed = read_tree(fdt);
+		halt();
+	here.at = (uintptr_t)__kernel_start;
+	if (prev == NULL)
+		banner(&p);
+	say_run(&here, prev);
+	/* The first run says what is wrong with the tree; both split the
+	 * command line of a tree that names the board. */
+	int tree_failed = prev == NULL ? say_tree(&p) : 0;
+	if (p.tree == FDT_FOUND && p.named == board)
+		read_cmdline(&p, &sp);
+	here.words = sp.words;
+	here.digest = sp.digest;
 
-	if (want_hang) {
+	if (want_hang && prev == NULL) {
 		kprintf("libkern.hang: looping, for the time limit to end\n");
 		for (;;)
 			;
 	}
-	if (want_fault) {
+	/* At the second address: the vectors have moved too. */
+	if (want_fault && prev != NULL) {
 		kprintf("libkern.fault: reading 0x%x\n",
 		        (unsigned)board->guard);
 		(void)*(volatile const char *)board->guard;
 	}
-	failed = want_misuse ? misuse() : 0;
-	failed += selftest(&passed);
-	if (want_fail) {
-		kprintf("FAIL libkern.fail: one failure, as asked\n");
-		failed++;
-	}
+	int split_failed = prev != NULL ? same_split(prev, &sp) : 0;
+	here.failed = want_misuse ? misuse() : 0;
+	here.failed += selftest(&here.passed);
+	here.passed += prev != NULL && !split_failed;
+	here.failed += split_failed;
 	if (tree_failed) {
 		kprintf("FAIL the device tree: see above\n");
-		failed++;
+		here.failed++;
 	}
-	if (core == NULL) {
+	if (core == NULL && prev == NULL) {
 		kprintf("FAIL the core: see above\n");
-		failed++;
+		here.failed++;
 	}
-	kprintf("%d passed, %d failed\n", passed, failed);
-	kexit(failed != 0);
+	if (want_fail && prev != NULL) {
+		kprintf("FAIL libkern.fail: one failure, as asked\n");
+		here.failed++;
+	}
+	kprintf("at 0x%x: %d passed, %d failed\n", (unsigned)here.at,
+	        here.passed, here.failed);
+
+	/* Then the same again at a second address: move() returns only if
+	 * it cannot, having said why. */
+	if (prev == NULL) {
+		move(fdt, p.tree == FDT_FOUND ? &p.t : NULL, &here,
+		     want_unrelocated);
+		here.failed++;
+	} else {
+		here.passed += prev->passed;
+		here.failed += prev->failed;
+	}
+	kprintf("%d passed, %d failed\n", here.passed, here.failed);
+	kexit(here.failed != 0);
 }

@@ -248,10 +248,11 @@ assertion_reports(void)
 	verdict("assertion reports", ok, bad);
 }
 
-/* Every .got2 word of the linked image is the address of read-only data;
- * or, where the image has a sanitizer's hooks, of its records in .data
- * (UBSAN's, KASAN's globals), which the hooks read and write. */
-extern const uint32_t __got2_start[], __got2_end[];
+/* Every .got2 word of the unit (kernel.ld puts them first) is the address
+ * of read-only data where the image runs now; or, where the image has a
+ * sanitizer's hooks, of its records in .data (UBSAN's, KASAN's globals),
+ * which the hooks read and write. */
+extern const uint32_t __unit_got2_start[], __unit_got2_end[];
 extern const char __rodata_start[], __rodata_end[];
 extern const char __data_start[], __data_end[];
 
@@ -260,7 +261,7 @@ got2(void)
 {
 	int ok = 0, bad = 0;
 
-	for (const uint32_t *w = __got2_start; w < __got2_end; w++) {
+	for (const uint32_t *w = __unit_got2_start; w < __unit_got2_end; w++) {
 		if (*w >= (uintptr_t)__rodata_start &&
 		    *w < (uintptr_t)__rodata_end) {
 			ok++;
@@ -279,7 +280,7 @@ got2(void)
 		kprintf("  .got2 is empty: the unit's reports are not "
 		        "linked\n");
 	}
-	verdict(".got2 words point into read-only data", ok, bad);
+	verdict(".got2 words of the unit point into read-only data", ok, bad);
 }
 
 /* -fpatchable-function-entry's table, where the unit has one: each entry

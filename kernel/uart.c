@@ -12,10 +12,11 @@ void
 cons_putc(char c)
 {
 	volatile uint8_t *uart = board->uart;
+	unsigned shift = board->uart_shift;
 
-	while ((uart[UART_LSR] & LSR_THRE) == 0)
+	while ((uart[UART_LSR << shift] & LSR_THRE) == 0)
 		;
-	uart[UART_THR] = (uint8_t)c;
+	uart[UART_THR << shift] = (uint8_t)c;
 }
 
 void

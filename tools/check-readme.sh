@@ -5,7 +5,9 @@
 # check-readme.sh IMAGE: boots the bamboo IMAGE with kernel/cmdline.example
 # and compares its output with the block after "<!-- kernel output -->" in
 # README.md: every line, but the numbers of the suite's "ok" lines and of
-# the last one, which count cases and move when a case is added.
+# the tallies, which count cases and move when a case is added, and the
+# sizes of the move (bytes copied, words relocated), which move with the
+# kernel's code.
 
 set -euo pipefail
 # shellcheck source=tools/lib.sh
@@ -19,7 +21,10 @@ want=$(awk '/^<!-- kernel output -->$/ { on = 1; next }
 	on && /^```$/ { if (in_block) exit; in_block = 1; next }
 	in_block { print }' "$readme")
 got=$(bash "$here/boot.sh" bamboo "$image" "$(cat "$here/cmdline.example")")
-counts() { sed -E '/^(ok  |[0-9]+ passed)/s/[0-9]+/N/g'; }
+counts() {
+	sed -E -e '/^ok  /s/[0-9]+/N/g' \
+		-e 's/[0-9]+ (passed|failed|bytes copied|words relocated)/N \1/g'
+}
 if [ "$(counts <<<"$want")" = "$(counts <<<"$got")" ]; then
 	echo "ok    README.md shows what the kernel prints"
 else

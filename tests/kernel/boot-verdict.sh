@@ -6,7 +6,9 @@
 # lines it is given and exits with the status it is given, once for each
 # row below, and requires boot.sh's own exit status.  A run passes only
 # when QEMU exits 0 and the last line reads "N passed, 0 failed"; with -f
-# only when QEMU exits non-zero.
+# only when QEMU exits non-zero, but on a board without a panic device
+# (virtex-ml507), where it exits 0 either way and the last line alone
+# tells.
 
 set -euo pipefail
 # shellcheck source=tools/lib.sh
@@ -22,27 +24,33 @@ printf '%s\n' '#!/bin/sh' 'printf "%b\n" "$STANDIN_OUT"' 'exit "$STANDIN_STATUS"
 chmod +x "$dir/qemu-system-ppc"
 : >"$dir/kernel.elf" # boot.sh wants an image there; the stand-in reads none
 
-# QEMU's status, its output (lines split at \n), boot.sh's flags, and
-# boot.sh's status.
+# QEMU's status, its output (lines split at \n), boot.sh's flags and
+# board, and boot.sh's status.
 rows=(
-	"1|1 passed, 0 failed||1"
-	"0|1 passed, 1 failed||1"
-	"0|1 passed, 0 failed\nkexit: no panic device; halting||1"
-	"0|1 passed, 0 failed||0"
-	"0|1 passed, 1 failed|-f|1"
-	"1|1 passed, 1 failed|-f|0"
+	"1|1 passed, 0 failed||bamboo|1"
+	"0|1 passed, 1 failed||bamboo|1"
+	"0|1 passed, 0 failed\nkexit: no panic device; halting||bamboo|1"
+	"0|1 passed, 0 failed||bamboo|0"
+	"0|1 passed, 1 failed|-f|bamboo|1"
+	"1|1 passed, 1 failed|-f|bamboo|0"
+	"0|1 passed, 0 failed||virtex-ml507|0"
+	"0|1 passed, 1 failed||virtex-ml507|1"
+	"0|1 passed, 1 failed|-f|virtex-ml507|0"
+	"0|1 passed, 0 failed|-f|virtex-ml507|1"
+	"1|1 passed, 1 failed|-f|virtex-ml507|1"
+	"0|fault: vector 13 (data TLB miss) at 0x1100000|-f|virtex-ml507|0"
 )
 failed=0
 for row in "${rows[@]}"; do
-	IFS='|' read -r status out flags want <<<"$row"
+	IFS='|' read -r status out flags board want <<<"$row"
 	rc=0
 	# shellcheck disable=SC2086 # flags: none or one
 	got=$(PATH="$dir:$PATH" STANDIN_STATUS=$status STANDIN_OUT=$out \
-		bash "$boot" $flags bamboo "$dir/kernel.elf") || rc=$?
+		bash "$boot" $flags "$board" "$dir/kernel.elf") || rc=$?
 	if [ "$rc" -eq "$want" ]; then
-		echo "ok    QEMU exits $status after \"$out\", boot.sh ${flags:+$flags }exits $rc"
+		echo "ok    $board: QEMU exits $status after \"$out\", boot.sh ${flags:+$flags }exits $rc"
 	else
-		echo "FAIL  QEMU exits $status after \"$out\": boot.sh ${flags:+$flags }exits $rc, want $want"
+		echo "FAIL  $board: QEMU exits $status after \"$out\": boot.sh ${flags:+$flags }exits $rc, want $want"
 		printf '%s\n' "$got" | sed 's/^/      /'
 		failed=1
 	fi

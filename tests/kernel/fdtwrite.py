@@ -2,7 +2,8 @@
 # fdtwrite.py - writes the device trees the kernel's tests hand it: one well-formed, the rest broken one way each
 # SPDX-License-Identifier: MIT
 """fdtwrite.py DIR BOARD: writes DIR/CASE.dtb for every case below, for BOARD
-(bamboo or ppce500, which decides the root's compatible).
+(bamboo, sam460ex, virtex-ml507, ppce500 or mpc8544ds, which decides the
+root's compatible).
 
 A tree is built from nodes, then serialised as the format says: a 40-byte
 header, an empty memory reservation block, the structure block, the strings
@@ -14,7 +15,20 @@ import sys
 
 MAGIC = 0xD00DFEED
 BEGIN_NODE, END_NODE, PROP, NOP, END = 1, 2, 3, 4, 9
-COMPATIBLE = {"bamboo": b"amcc,bamboo\0", "ppce500": b"fsl,qemu-e500\0"}
+# The strings the kernel knows each board by (its board table); the board
+# of the other family, whose cores the board does not take, and another of
+# the same family, whose console is not there.
+COMPATIBLE = {
+    "bamboo": b"amcc,bamboo\0",
+    "sam460ex": b"amcc,canyonlands\0",
+    "virtex-ml507": b"xlnx,ml507\0xlnx,virtex440\0",
+    "ppce500": b"fsl,qemu-e500\0",
+    "mpc8544ds": b"MPC8544DS\0MPC85xxDS\0",
+}
+OTHER_FAMILY = {"bamboo": "ppce500", "sam460ex": "ppce500", "virtex-ml507": "ppce500",
+                "ppce500": "bamboo", "mpc8544ds": "bamboo"}
+SAME_FAMILY = {"bamboo": "sam460ex", "sam460ex": "bamboo", "virtex-ml507": "bamboo",
+               "ppce500": "mpc8544ds", "mpc8544ds": "ppce500"}
 
 
 def be32(*words):
@@ -121,7 +135,7 @@ def good(board, bootargs=b"root=/dev/vda1 libkern.tree\0", chosen="chosen",
 
 def cases(board):
     """Each case's name and bytes."""
-    other = "ppce500" if board == "bamboo" else "bamboo"
+    other = OTHER_FAMILY[board]
     t = good(board)
     body, strings = blocks(t)
     yield "good", serialise(t)
@@ -131,6 +145,10 @@ def cases(board):
     yield "no-chosen", serialise(Tree("", [("compatible", COMPATIBLE[board])]))
     yield "no-bootargs", serialise(good(board, chosen_props=[("stdout-path", b"/serial\0")]))
     yield "other-board", serialise(good(other))
+    yield "family-board", serialise(good(SAME_FAMILY[board]))
+    unknown = good(board)
+    unknown.props[0] = ("compatible", b"acme,nosuch\0")
+    yield "unknown-board", serialise(unknown)
     # Another board's, with a compatible of 100,000 strings before its own.
     long_other = good(other)
     long_other.props[0] = ("compatible", b"x\0" * 100000 + COMPATIBLE[other])
@@ -228,6 +246,12 @@ def cases(board):
     yield "nul-past-the-limit", serialise(good(board, bootargs=words + b"\0x=abc\0"))
     yield "many-nuls", serialise(good(board, bootargs=b"ro\0" + b"x\0" * 12 + b"end\0"))
 
+    # An initrd where the kernel would put its copy, 16 MiB above where it
+    # is loaded: the bounds as two cells and as one.
+    yield "initrd-at-the-second-address", serialise(good(board, chosen_props=[
+        ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0, 0x1100000)),
+        ("linux,initrd-end", be32(0x1200000))]))
+
     # 200,000 empty properties of /chosen, all named by one 2 MiB string
     # (which starts with "bootargs"), then bootargs: a walk that measures
     # every name before comparing it reads 400 GB.  And the same shape in
@@ -244,7 +268,7 @@ def replace(b, old, new):
     return b.replace(old, new)
 
 
-USAGE = "usage: fdtwrite.py DIR BOARD    (BOARD: bamboo or ppce500)"
+USAGE = "usage: fdtwrite.py DIR BOARD    (BOARD: " + ", ".join(COMPATIBLE) + ")"
 
 
 def main():
