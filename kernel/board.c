@@ -58,6 +58,28 @@ mapped_at_entry(void)
 	return mapped;
 }
 
+/* The board the root's compatible names first (its strings go from the
+ * most specific on) among those that take a core of family; else the
+ * first it names at all. */
+static const struct board *
+board_named(const unsigned char *list, uint32_t len, unsigned family)
+{
+	const struct board *best = NULL;
+	int at = -1, taken = 0;
+
+	for (unsigned i = 0; i < nboards; i++) {
+		int n = fdt_string_index(list, len, boards[i]->compatible);
+		int takes = (boards[i]->family & family) != 0;
+		if (n >= 0 && (best == NULL || takes > taken ||
+		               (takes == taken && n < at))) {
+			best = boards[i];
+			at = n;
+			taken = takes;
+		}
+	}
+	return best;
+}
+
 void
 board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 {
@@ -66,7 +88,7 @@ board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 
 	*p = (struct pick){.pvr = pvr, .at = (uintptr_t)fdt};
 	core = p->core = core_find(pvr);
-	family = core != NULL ? core->family : core_family(pvr);
+	family = p->family = core != NULL ? core->family : core_family(pvr);
 
 	p->tree = FDT_NO_TREE;
 	p->compat = FDT_NO_PROP;
@@ -75,12 +97,8 @@ board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 	if (p->tree == FDT_FOUND)
 		p->compat = fdt_compatible(&p->t, &p->compatible,
 		                           &p->ncompatible, &p->why);
-	for (unsigned i = 0; p->compat == FDT_FOUND && i < nboards; i++)
-		if (fdt_has_string(p->compatible, p->ncompatible,
-		                   boards[i]->compatible)) {
-			p->named = boards[i];
-			break;
-		}
+	if (p->compat == FDT_FOUND)
+		p->named = board_named(p->compatible, p->ncompatible, family);
 
 	/* The board the tree names, when it takes this core; else the
 	 * board the core suggests, then the others of its family. */

@@ -73,6 +73,7 @@ unsigned core_family(uint32_t pvr);
 struct pick {
 	uint32_t pvr;
 	const struct core *core; /* null: a core the kernel does not know */
+	unsigned family;         /* its family, known or from its maker */
 	uintptr_t at;            /* where the tree lies */
 	int tree;                /* fdt_open()'s status */
 	int compat;              /* fdt_compatible()'s, once the tree is open */

@@ -101,12 +101,19 @@ string_is(const unsigned char *b, uint32_t size, uint32_t off, const char *want,
 }
 
 static int
-problem(struct fdt_problem *why, int status, const char *what, uint32_t offset,
-        uint32_t value)
+problem(struct fdt_problem *why, int status, const char *what, uint32_t offset)
 {
-	why->what = what;
-	why->offset = offset;
-	why->value = value;
+	*why = (struct fdt_problem){.what = what, .offset = offset};
+	return status;
+}
+
+/* A problem that the value found there says more of. */
+static int
+problem_value(struct fdt_problem *why, int status, const char *what,
+              uint32_t offset, uint32_t value)
+{
+	*why = (struct fdt_problem){
+		.what = what, .offset = offset, .value = value, .valued = 1};
 	return status;
 }
 
@@ -142,7 +149,7 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
 	if ((p = span(b, size, at, 4)) == NULL)
 		return problem(why, FDT_MALFORMED,
 		               "a tag runs past the structure block",
-		               t->struct_off + at, 0);
+		               t->struct_off + at);
 	tag->kind = be32(p);
 	switch (tag->kind) {
 	case FDT_BEGIN_NODE:
@@ -150,7 +157,7 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
 			return problem(why, FDT_MALFORMED,
 			               "a node name runs past the structure "
 			               "block",
-			               t->struct_off + at, 0);
+			               t->struct_off + at);
 		end = at + 4 + tag->len + 1;
 		break;
 	case FDT_PROP:
@@ -158,14 +165,14 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
 			return problem(why, FDT_MALFORMED,
 			               "a property runs past the structure "
 			               "block",
-			               t->struct_off + at, 0);
+			               t->struct_off + at);
 		tag->len = be32(p);
 		tag->nameoff = be32(p + 4);
 		if ((tag->val = span(b, size, at + 12, tag->len)) == NULL)
-			return problem(why, FDT_MALFORMED,
-			               "a property's value runs past the "
-			               "structure block",
-			               t->struct_off + at, tag->len);
+			return problem_value(why, FDT_MALFORMED,
+			                     "a property's value runs past the "
+			                     "structure block",
+			                     t->struct_off + at, tag->len);
 		end = at + 12 + tag->len;
 		break;
 	case FDT_END_NODE:
@@ -174,8 +181,8 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
 		end = at + 4;
 		break;
 	default:
-		return problem(why, FDT_MALFORMED, "an unknown tag",
-		               t->struct_off + at, tag->kind);
+		return problem_value(why, FDT_MALFORMED, "an unknown tag",
+		                     t->struct_off + at, tag->kind);
 	}
 	/* end <= size <= totalsize < 2^31: no wrap. */
 	*off = (end + 3) & ~3u;
@@ -197,7 +204,7 @@ check_reservations(const struct fdt *t, uint32_t rsv, struct fdt_problem *why)
 			return FDT_FOUND;
 	return problem(why, FDT_MALFORMED,
 	               "the memory reservation block has no terminating entry",
-	               rsv, 0);
+	               rsv);
 }
 
 /* Every tag of the structure block, in one pass. */
@@ -225,48 +232,49 @@ check_structure(const struct fdt *t, struct fdt_problem *why)
 			                           "inside a node"
 			                         : "the structure block ends "
 			                           "before FDT_END",
-			               t->struct_off + off, 0);
+			               t->struct_off + off);
 		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
 			return st;
 		if (tag.at == 0 && tag.kind != FDT_BEGIN_NODE)
-			return problem(why, FDT_MALFORMED,
-			               "the structure block does not start "
-			               "with a node",
-			               t->struct_off, tag.kind);
+			return problem_value(
+				why, FDT_MALFORMED,
+				"the structure block does not start "
+				"with a node",
+				t->struct_off, tag.kind);
 		if (depth == 0 && tag.at != 0 && tag.kind != FDT_END)
-			return problem(why, FDT_MALFORMED,
-			               "a tag after the root node's end",
-			               t->struct_off + tag.at, tag.kind);
+			return problem_value(why, FDT_MALFORMED,
+			                     "a tag after the root node's end",
+			                     t->struct_off + tag.at, tag.kind);
 		switch (tag.kind) {
 		case FDT_BEGIN_NODE:
 			if (depth++ == 0 && tag.len != 0)
-				return problem(why, FDT_MALFORMED,
-				               "the root node has a name",
-				               t->struct_off, tag.len);
+				return problem_value(why, FDT_MALFORMED,
+				                     "the root node has a name",
+				                     t->struct_off, tag.len);
 			break;
 		case FDT_END_NODE:
 			depth--;
 			break;
 		case FDT_PROP:
 			if (tag.nameoff >= t->strings_size)
-				return problem(why, FDT_MALFORMED,
-				               "a property name outside the "
-				               "strings block",
-				               t->struct_off + tag.at,
-				               tag.nameoff);
+				return problem_value(
+					why, FDT_MALFORMED,
+					"a property name outside the "
+					"strings block",
+					t->struct_off + tag.at, tag.nameoff);
 			if (tag.nameoff >= ends)
-				return problem(why, FDT_MALFORMED,
-				               "a property name runs past the "
-				               "strings block",
-				               t->struct_off + tag.at,
-				               tag.nameoff);
+				return problem_value(
+					why, FDT_MALFORMED,
+					"a property name runs past the "
+					"strings block",
+					t->struct_off + tag.at, tag.nameoff);
 			break;
 		case FDT_END:
 			if (depth > 0)
 				return problem(why, FDT_MALFORMED,
 				               "the structure ends inside a "
 				               "node",
-				               t->struct_off + tag.at, 0);
+				               t->struct_off + tag.at);
 			return FDT_FOUND;
 		default: /* NOPs */
 			break;
@@ -283,54 +291,56 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 	int st;
 
 	if (h == NULL)
-		return problem(why, FDT_NO_TREE, "null address", 0, 0);
+		return problem(why, FDT_NO_TREE, "null address", 0);
 	if ((p = span(h, have, 0, 8)) == NULL)
-		return problem(why, FDT_NO_TREE, "no readable memory there", 0,
-		               have);
+		return problem_value(why, FDT_NO_TREE,
+		                     "no readable memory there", 0, have);
 	if (fdt_magic(p) != FDT_MAGIC)
-		return problem(why, FDT_NO_TREE,
-		               "not the device-tree magic number", 0,
-		               fdt_magic(p));
+		return problem_value(why, FDT_NO_TREE,
+		                     "not the device-tree magic number", 0,
+		                     fdt_magic(p));
 
 	uint32_t total = fdt_totalsize(p);
 	if (total > have)
-		return problem(why, FDT_MALFORMED,
-		               "totalsize runs past readable memory", 4, total);
+		return problem_value(why, FDT_MALFORMED,
+		                     "totalsize runs past readable memory", 4,
+		                     total);
 	if (total < FDT_V16_HEADER)
-		return problem(why, FDT_MALFORMED,
-		               "totalsize is smaller than the header", 4,
-		               total);
+		return problem_value(why, FDT_MALFORMED,
+		                     "totalsize is smaller than the header", 4,
+		                     total);
 	if (total > FDT_MAX_SIZE)
-		return problem(why, FDT_MALFORMED, "totalsize is too large", 4,
-		               total);
+		return problem_value(why, FDT_MALFORMED,
+		                     "totalsize is too large", 4, total);
 
 	/* From here on the header lies inside the tree. */
 	p = span(h, total, 0, FDT_V16_HEADER);
 	uint32_t version = fdt_version(p), last_comp = fdt_last_comp_version(p);
 	if (version < 16)
-		return problem(why, FDT_MALFORMED,
-		               "version older than 16, unsupported", 20,
-		               version);
+		return problem_value(why, FDT_MALFORMED,
+		                     "version older than 16, unsupported", 20,
+		                     version);
 	if (last_comp > 17)
-		return problem(why, FDT_MALFORMED,
-		               "last_comp_version later than 17, unsupported",
-		               24, last_comp);
+		return problem_value(
+			why, FDT_MALFORMED,
+			"last_comp_version later than 17, unsupported", 24,
+			last_comp);
 	if (last_comp > version)
-		return problem(why, FDT_MALFORMED,
-		               "last_comp_version later than version", 24,
-		               last_comp);
+		return problem_value(why, FDT_MALFORMED,
+		                     "last_comp_version later than version", 24,
+		                     last_comp);
 	uint32_t header = version >= 17 ? FDT_V17_HEADER : FDT_V16_HEADER;
 	if (total < header)
-		return problem(why, FDT_MALFORMED,
-		               "totalsize is smaller than the header", 4,
-		               total);
+		return problem_value(why, FDT_MALFORMED,
+		                     "totalsize is smaller than the header", 4,
+		                     total);
 	p = span(h, total, 0, header);
 
 	uint32_t rsv = fdt_off_mem_rsvmap(p);
 	if (!block_inside(header, total, rsv, 0))
-		return problem(why, FDT_MALFORMED,
-		               "memory reservation block outside the tree", 16,
-		               rsv);
+		return problem_value(
+			why, FDT_MALFORMED,
+			"memory reservation block outside the tree", 16, rsv);
 	t->base = h;
 	t->size = total;
 	t->struct_off = fdt_off_dt_struct(p);
@@ -338,15 +348,15 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 	                 : t->struct_off <= total ? total - t->struct_off
 	                                          : 0;
 	if (!block_inside(header, total, t->struct_off, t->struct_size))
-		return problem(why, FDT_MALFORMED,
-		               "structure block outside the tree", 8,
-		               t->struct_off);
+		return problem_value(why, FDT_MALFORMED,
+		                     "structure block outside the tree", 8,
+		                     t->struct_off);
 	t->strings_off = fdt_off_dt_strings(p);
 	t->strings_size = fdt_size_dt_strings(p);
 	if (!block_inside(header, total, t->strings_off, t->strings_size))
-		return problem(why, FDT_MALFORMED,
-		               "strings block outside the tree", 12,
-		               t->strings_off);
+		return problem_value(why, FDT_MALFORMED,
+		                     "strings block outside the tree", 12,
+		                     t->strings_off);
 	if ((st = check_reservations(t, rsv, why)) != FDT_FOUND)
 		return st;
 	return check_structure(t, why);
@@ -423,27 +433,30 @@ fdt_compatible(const struct fdt *t, const unsigned char **val, uint32_t *len,
 	int st = fdt_prop(t, "", "compatible", val, len, why);
 
 	if (st == FDT_FOUND && *len > 0 && (*val)[*len - 1] != 0)
-		return problem(why, FDT_MALFORMED,
-		               "the root's compatible does not end with a 0 "
-		               "byte",
-		               (uint32_t)(*val - t->base), *len);
+		return problem_value(
+			why, FDT_MALFORMED,
+			"the root's compatible does not end with a 0 "
+			"byte",
+			(uint32_t)(*val - t->base), *len);
 	return st;
 }
 
 int
-fdt_has_string(const unsigned char *list, uint32_t len, const char *want)
+fdt_string_index(const unsigned char *list, uint32_t len, const char *want)
 {
-	for (uint32_t i = 0; i < len; i++) {
+	int n = 0;
+
+	for (uint32_t i = 0; i < len; i++, n++) {
 		uint32_t k = 0;
 		while (i + k < len && want[k] != '\0' &&
 		       list[i + k] == (unsigned char)want[k])
 			k++;
 		if (want[k] == '\0' && i + k < len && list[i + k] == 0)
-			return 1;
+			return n;
 		while (i < len && list[i] != 0)
 			i++;
 	}
-	return 0;
+	return -1;
 }
 
 int

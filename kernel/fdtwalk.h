@@ -15,12 +15,13 @@ struct fdt {
 	uint32_t strings_off, strings_size;
 };
 
-/* What is wrong, and where: an offset from the tree's first byte, and the
- * value found there when it says more than the offset does. */
+/* What is wrong, and where: an offset from the tree's first byte, and
+ * (valued) the value found there when it says more than the offset does. */
 struct fdt_problem {
 	const char *what;
 	uint32_t offset;
 	uint32_t value;
+	int valued;
 };
 
 enum fdt_status {
@@ -47,8 +48,9 @@ int fdt_prop(const struct fdt *t, const char *node, const char *prop,
 int fdt_compatible(const struct fdt *t, const unsigned char **val,
                    uint32_t *len, struct fdt_problem *why);
 
-/* Whether the strings of list (each ending in 0) include want. */
-int fdt_has_string(const unsigned char *list, uint32_t len, const char *want);
+/* The place of want among the strings of list (each ending in 0; a last
+ * one without its 0 is none), counted from 0, or -1 where it is not. */
+int fdt_string_index(const unsigned char *list, uint32_t len, const char *want);
 
 /* /chosen/bootargs: the command line, which is the value without its
  * terminating 0 (a value without one keeps every byte). */

@@ -97,10 +97,14 @@ static void
 show_nuls(const unsigned char *v, uint32_t end, uint32_t len)
 {
 	uint32_t more = 0, named = 0, last = 0;
+	uint32_t after = len - end - 1;
 
-	kprintf("bootargs: a 0 byte at offset %u ends the command line; the "
-	        "%u bytes after it are not split\n",
-	        end, len - end - 1);
+	kprintf("bootargs: a 0 byte at offset %u ends the command line; ", end);
+	if (after == 0)
+		kprintf("nothing follows it\n");
+	else
+		kprintf("the %u byte%s after it %s not split\n", after,
+		        after == 1 ? "" : "s", after == 1 ? "is" : "are");
 	for (uint32_t i = end + 1; i < len; i++)
 		if (v[i] == 0) {
 			more++;
@@ -174,12 +178,14 @@ say_tree(const struct pick *p)
 		        "board maps at entry\n",
 		        at);
 	} else if (p->tree == FDT_NO_TREE) {
-		kprintf("device tree: none at 0x%x: %s (0x%x)\n", at,
-		        p->why.what, (unsigned)p->why.value);
+		kprintf("device tree: none at 0x%x: %s", at, p->why.what);
+		if (p->why.valued)
+			kprintf(" (0x%x)", (unsigned)p->why.value);
+		kprintf("\n");
 	} else if (p->tree == FDT_MALFORMED || p->compat == FDT_MALFORMED) {
 		kprintf("device tree at 0x%x: malformed: %s, at offset 0x%x",
 		        at, p->why.what, (unsigned)p->why.offset);
-		if (p->why.value != 0)
+		if (p->why.valued)
 			kprintf(" (0x%x)", (unsigned)p->why.value);
 		kprintf("\n");
 	} else if (p->compat == FDT_NO_PROP) {
@@ -189,10 +195,13 @@ say_tree(const struct pick *p)
 	} else if (p->named == NULL) {
 		show_compatible(p);
 		kprintf(", which names no board this kernel knows\n");
-	} else if (core != NULL && !(p->named->family & core->family)) {
+	} else if (!(p->named->family & p->family)) {
 		show_compatible(p);
-		kprintf(": the board %s, which does not take the core %s\n",
-		        p->named->name, core->name);
+		kprintf(": the board %s, which does not take ", p->named->name);
+		if (core != NULL)
+			kprintf("the core %s\n", core->name);
+		else
+			kprintf("a core of this one's maker\n");
 	} else if (p->named != board) {
 		show_compatible(p);
 		kprintf(": the board %s, whose console does not answer\n",

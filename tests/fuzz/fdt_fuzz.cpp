@@ -11,9 +11,9 @@
 // and the root's compatible, the walk finds the same bytes, and where a
 // look-up fails with anything but "not found", the walk takes no value.
 // The differences allowed, where libfdt 1.6.1 is more lenient:
-// - it passes a tree whose structure block starts with a NOP or holds no
-//   node at all, though its own look-ups then fail: the walk calls it
-//   malformed;
+// - it passes a tree whose structure block starts with anything but a
+//   node (a NOP, a property before the root) or holds no node at all,
+//   though its own look-ups then fail: the walk calls it malformed;
 // - in a version-16 tree it bounds a property's name by the tree's end,
 //   not by the strings block's: the walk holds every version to the block;
 // - it adds a property's length as a signed int: one of 0x80000000 or
@@ -87,7 +87,7 @@ strings_of(const unsigned char *list, uint32_t len)
 	return s;
 }
 
-// fdt_has_string against the list's first strings, and each of them one
+// fdt_string_index against the list's first strings, and each of them one
 // byte longer and shorter.
 void
 check_has_string(const unsigned char *list, uint32_t len)
@@ -96,11 +96,12 @@ check_has_string(const unsigned char *list, uint32_t len)
 	for (size_t i = 0; i < s.size() && i < 4; i++) {
 		for (std::string want :
 		     {s[i], s[i] + "x", s[i].substr(s[i].empty() ? 0 : 1)}) {
-			bool has =
-				std::find(s.begin(), s.end(), want) != s.end();
-			if (fdt_has_string(list, len, want.c_str()) != has)
-				fail("fdt_has_string is not whether the list "
-				     "holds the string");
+			auto at = std::find(s.begin(), s.end(), want);
+			int n = at != s.end() ? static_cast<int>(at - s.begin())
+			                      : -1;
+			if (fdt_string_index(list, len, want.c_str()) != n)
+				fail("fdt_string_index is not the string's "
+				     "first place in the list");
 		}
 	}
 }

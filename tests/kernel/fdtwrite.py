@@ -149,6 +149,11 @@ def cases(board):
     unknown = good(board)
     unknown.props[0] = ("compatible", b"acme,nosuch\0")
     yield "unknown-board", serialise(unknown)
+    # A root that names a board of the other family first, then this one:
+    # this one, whose family takes the core.
+    both = good(board)
+    both.props[0] = ("compatible", COMPATIBLE[other] + COMPATIBLE[board])
+    yield "named-after-other", serialise(both)
     # Another board's, with a compatible of 100,000 strings before its own.
     long_other = good(other)
     long_other.props[0] = ("compatible", b"x\0" * 100000 + COMPATIBLE[other])
@@ -183,6 +188,8 @@ def cases(board):
     yield "value-past-the-block", replace(serialise(t), be32(PROP, 28), be32(PROP, 0x10000))
     # A tag of kind 7 where /cpus begins.
     yield "unknown-tag", replace(serialise(t), be32(BEGIN_NODE) + b"cpus", be32(7) + b"cpus")
+    # And one of kind 0, which the kernel must still show.
+    yield "unknown-tag-zero", replace(serialise(t), be32(BEGIN_NODE) + b"cpus", be32(0) + b"cpus")
     # The structure block starts with a NOP, the root after it.
     body, strings = blocks(t)
     yield "nop-before-root", raw(be32(NOP) + body, strings)
@@ -245,6 +252,9 @@ def cases(board):
     words = b"abcdefghi " * 27
     yield "nul-past-the-limit", serialise(good(board, bootargs=words + b"\0x=abc\0"))
     yield "many-nuls", serialise(good(board, bootargs=b"ro\0" + b"x\0" * 12 + b"end\0"))
+    # One byte after the 0, and none but the value's own terminating 0.
+    yield "nul-one-after", serialise(good(board, bootargs=b"ro\0x\0"))
+    yield "nul-last", serialise(good(board, bootargs=b"ro\0\0"))
 
     # An initrd where the kernel would put its copy, 16 MiB above where it
     # is loaded: the bounds as two cells and as one.
