@@ -3,6 +3,8 @@
 
 #include "board.h"
 
+#define UART_IER 1
+#define UART_FCR 2 /* written; read, the IIR */
 #define UART_SCR 7
 
 const struct board *const boards[] = {
@@ -14,19 +16,26 @@ const unsigned nboards = sizeof boards / sizeof boards[0];
 const struct board *board;
 
 /* Whether a 16550 answers at b's console: its scratch register keeps
- * what is written to it, where nothing there reads 0. */
+ * what is written to it, where nothing there reads 0; and it is no RAM
+ * (another board's RAM may lie there), which keeps the 0 written to the
+ * FIFO control register where a 16550 then reads "no interrupt pending"
+ * (1) from the same address, its interrupts off. */
 static int
 console_answers(const struct board *b)
 {
-	volatile uint8_t *scr = b->uart + (UART_SCR << b->uart_shift);
+	volatile uint8_t *u = b->uart;
+	unsigned sh = b->uart_shift;
 
 	for (unsigned v = 0x5a; v <= 0xa5; v += 0x4b) {
-		*scr = (uint8_t)v;
+		u[UART_SCR << sh] = (uint8_t)v;
 		__asm__ volatile("msync" ::: "memory");
-		if (*scr != v)
+		if (u[UART_SCR << sh] != v)
 			return 0;
 	}
-	return 1;
+	u[UART_IER << sh] = 0;
+	u[UART_FCR << sh] = 0;
+	__asm__ volatile("msync" ::: "memory");
+	return (u[UART_FCR << sh] & 0x0f) == 0x01;
 }
 
 /* Bring b up; take it if its console answers. */
@@ -58,26 +67,36 @@ mapped_at_entry(void)
 	return mapped;
 }
 
-/* The board the root's compatible names first (its strings go from the
- * most specific on) among those that take a core of family; else the
- * first it names at all. */
-static const struct board *
-board_named(const unsigned char *list, uint32_t len, unsigned family)
+/* The boards the root's compatible names (its strings go from the most
+ * specific on), each with its place in the list, or -1. */
+static void
+places(const struct pick *p, int *at)
 {
-	const struct board *best = NULL;
-	int at = -1, taken = 0;
+	for (unsigned i = 0; i < nboards; i++)
+		at[i] = p->compat == FDT_FOUND
+		                ? fdt_string_index(p->compatible,
+		                                   p->ncompatible,
+		                                   boards[i]->compatible)
+		                : -1;
+}
 
-	for (unsigned i = 0; i < nboards; i++) {
-		int n = fdt_string_index(list, len, boards[i]->compatible);
-		int takes = (boards[i]->family & family) != 0;
-		if (n >= 0 && (best == NULL || takes > taken ||
-		               (takes == taken && n < at))) {
-			best = boards[i];
-			at = n;
-			taken = takes;
+/* The named board next after place from, among those that take a core of
+ * family (any, where family is 0), or null. */
+static const struct board *
+next_named(const int *at, int *from, unsigned family)
+{
+	const struct board *b = NULL;
+	int best = -1;
+
+	for (unsigned i = 0; i < nboards; i++)
+		if (at[i] > *from && (best < 0 || at[i] < best) &&
+		    (family == 0 || (boards[i]->family & family))) {
+			best = at[i];
+			b = boards[i];
 		}
-	}
-	return best;
+	if (b != NULL)
+		*from = best;
+	return b;
 }
 
 void
@@ -97,13 +116,24 @@ board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 	if (p->tree == FDT_FOUND)
 		p->compat = fdt_compatible(&p->t, &p->compatible,
 		                           &p->ncompatible, &p->why);
-	if (p->compat == FDT_FOUND)
-		p->named = board_named(p->compatible, p->ncompatible, family);
-
-	/* The board the tree names, when it takes this core; else the
-	 * board the core suggests, then the others of its family. */
-	if (p->named != NULL && (p->named->family & family) && try(p, p->named))
-		return;
+	/* The boards the tree names that take this core, in its order; the
+	 * one whose console answers is the one it names.  Else the board the
+	 * core suggests, then the others of its family, and the tree is
+	 * said to name the first it names at all. */
+	int at[sizeof boards / sizeof boards[0]], from = -1;
+	const struct board *b;
+	places(p, at);
+	while ((b = next_named(at, &from, family)) != NULL)
+		if (try(p, b)) {
+			p->named = b;
+			return;
+		}
+	from = -1;
+	p->named = next_named(at, &from, family);
+	if (p->named == NULL) {
+		from = -1;
+		p->named = next_named(at, &from, 0);
+	}
 	if (core != NULL && try(p, core->board))
 		return;
 	for (unsigned i = 0; i < nboards; i++)

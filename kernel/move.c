@@ -32,45 +32,62 @@ sync_icache(uintptr_t start, uintptr_t size)
 	__asm__ volatile("msync; isync" ::: "memory");
 }
 
-/* A cell of 32 or 64 bits, big-endian, as /chosen gives the initrd's
- * bounds; 0 for anything else, or a value above 4 GiB. */
-static uintptr_t
-cell(const unsigned char *v, uint32_t len)
+/* A bound of the initrd, as /chosen gives it: one cell or two,
+ * big-endian.  Whether it is one. */
+static int
+cell(const unsigned char *v, uint32_t len, uint64_t *out)
 {
-	uint32_t hi = 0, lo;
+	uint64_t x = 0;
 
-	if (len == 8) {
-		hi = (uint32_t)v[0] << 24 | v[1] << 16 | v[2] << 8 | v[3];
-		v += 4;
-	} else if (len != 4) {
+	if (len != 4 && len != 8)
 		return 0;
+	for (uint32_t i = 0; i < len; i++)
+		x = x << 8 | v[i];
+	*out = x;
+	return 1;
+}
+
+/* The initrd /chosen names, [*start, *stop), or none (both 0): a pair
+ * of which either bound is missing or malformed names none, said so. */
+static void
+initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop)
+{
+	const unsigned char *v, *w;
+	uint32_t n, m;
+	struct fdt_problem why;
+	int has_start, has_stop;
+
+	*start = *stop = 0;
+	if (t == NULL)
+		return;
+	has_start = fdt_prop(t, "chosen", "linux,initrd-start", &v, &n, &why) ==
+	            FDT_FOUND;
+	has_stop = fdt_prop(t, "chosen", "linux,initrd-end", &w, &m, &why) ==
+	           FDT_FOUND;
+	if (!has_start && !has_stop)
+		return;
+	if (!has_start || !has_stop || !cell(v, n, start) ||
+	    !cell(w, m, stop)) {
+		*start = *stop = 0;
+		kprintf("move: /chosen's linux,initrd-start and -end are not "
+		        "two bounds of one or two cells each: no initrd "
+		        "taken\n");
 	}
-	lo = (uint32_t)v[0] << 24 | v[1] << 16 | v[2] << 8 | v[3];
-	return hi != 0 ? 0 : lo;
 }
 
 /* Whether the copy at to, of end - to bytes, keeps clear of what must
- * stay where it is: the tree, and the initrd /chosen names.  Says why
- * not. */
+ * stay where it is: the tree, and the initrd.  Says why not. */
 static int
-clear_of(uintptr_t to, uintptr_t end, const void *fdt, const struct fdt *t)
+clear_of(uintptr_t to, uintptr_t end, const void *fdt, const struct fdt *t,
+         uint64_t start, uint64_t stop)
 {
-	uintptr_t tree = (uintptr_t)fdt, start = 0, stop = 0;
-	const unsigned char *v;
-	uint32_t n;
-	struct fdt_problem why;
+	uintptr_t tree = (uintptr_t)fdt;
 
 	if (t != NULL && tree < end && to < tree + t->size) {
 		kprintf("move: 0x%x to 0x%x holds the device tree, at 0x%x\n",
 		        (unsigned)to, (unsigned)end, (unsigned)tree);
 		return 0;
 	}
-	if (t != NULL && fdt_prop(t, "chosen", "linux,initrd-start", &v, &n,
-	                          &why) == FDT_FOUND)
-		start = cell(v, n);
-	if (t != NULL && fdt_prop(t, "chosen", "linux,initrd-end", &v, &n,
-	                          &why) == FDT_FOUND)
-		stop = cell(v, n);
 	if (start < stop && start < end && to < stop) {
 		kprintf("move: 0x%x to 0x%x holds the initrd, at 0x%x\n",
 		        (unsigned)to, (unsigned)end, (unsigned)start);
@@ -85,6 +102,9 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 	uintptr_t from = (uintptr_t)__kernel_start;
 	uintptr_t size = (uintptr_t)__image_end - from;
 	uintptr_t span = (uintptr_t)__bss_end - from, to = 0, skip = 0;
+	uint64_t start, stop;
+
+	initrd_bounds(t, &start, &stop);
 
 	for (size_t i = 0; i < sizeof distances / sizeof distances[0]; i++) {
 		uintptr_t at = from + distances[i], end = at + span;
@@ -97,7 +117,7 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 			        (unsigned)board->mapped);
 			continue;
 		}
-		if (!clear_of(at, end, fdt, t))
+		if (!clear_of(at, end, fdt, t, start, stop))
 			continue;
 		memcpy((void *)at, __kernel_start, size);
 		if (memcmp((void *)at, __kernel_start, size) != 0) {

@@ -295,11 +295,20 @@ patchable(void)
 
 	if (&__patchable_start[0] == &__patchable_end[0])
 		return;
+#ifdef _RELOCATABLE
+	/* GCC lists no .fixup word for the table: its entries keep their
+	 * link addresses, which a tracer offsets to where the image runs. */
+	extern const uint32_t __link_base[];
+	uintptr_t off = (uintptr_t)__kernel_start - *__link_base;
+#else
+	uintptr_t off = 0; /* R_PPC_RELATIVE: relocated with the rest */
+#endif
 	for (const uint32_t *const *e = __patchable_start; e < __patchable_end;
 	     e++) {
-		uintptr_t at = (uintptr_t)*e;
+		uintptr_t at = (uintptr_t)*e + off;
 		if (at >= (uintptr_t)__kernel_start &&
-		    at < (uintptr_t)__rodata_start && **e == 0x60000000u) {
+		    at < (uintptr_t)__rodata_start &&
+		    *(const uint32_t *)at == 0x60000000u) {
 			ok++;
 		} else {
 			bad++;

@@ -154,6 +154,11 @@ def cases(board):
     both = good(board)
     both.props[0] = ("compatible", COMPATIBLE[other] + COMPATIBLE[board])
     yield "named-after-other", serialise(both)
+    # A board of the same family named first, whose console does not
+    # answer, then this one: this one.
+    second = good(board)
+    second.props[0] = ("compatible", COMPATIBLE[SAME_FAMILY[board]] + COMPATIBLE[board])
+    yield "named-second", serialise(second)
     # Another board's, with a compatible of 100,000 strings before its own.
     long_other = good(other)
     long_other.props[0] = ("compatible", b"x\0" * 100000 + COMPATIBLE[other])
@@ -260,6 +265,11 @@ def cases(board):
     # is loaded: the bounds as two cells and as one.
     yield "initrd-at-the-second-address", serialise(good(board, chosen_props=[
         ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0, 0x1100000)),
+        ("linux,initrd-end", be32(0x1200000))]))
+
+    # Bounds of the initrd that are not one: a start of one byte.
+    yield "initrd-malformed", serialise(good(board, chosen_props=[
+        ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", b"\1"),
         ("linux,initrd-end", be32(0x1200000))]))
 
     # 200,000 empty properties of /chosen, all named by one 2 MiB string
