@@ -338,9 +338,10 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 
 	uint32_t rsv = fdt_off_mem_rsvmap(p);
 	if (!block_inside(header, total, rsv, 0))
-		return problem_value(
-			why, FDT_MALFORMED,
-			"memory reservation block outside the tree", 16, rsv);
+		return problem_value(why, FDT_MALFORMED,
+		                     "memory reservation block not between the "
+		                     "header and the tree's end",
+		                     16, rsv);
 	t->base = h;
 	t->size = total;
 	t->struct_off = fdt_off_dt_struct(p);
@@ -349,14 +350,16 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 	                                          : 0;
 	if (!block_inside(header, total, t->struct_off, t->struct_size))
 		return problem_value(why, FDT_MALFORMED,
-		                     "structure block outside the tree", 8,
-		                     t->struct_off);
+		                     "structure block not between the header "
+		                     "and the tree's end",
+		                     8, t->struct_off);
 	t->strings_off = fdt_off_dt_strings(p);
 	t->strings_size = fdt_size_dt_strings(p);
 	if (!block_inside(header, total, t->strings_off, t->strings_size))
 		return problem_value(why, FDT_MALFORMED,
-		                     "strings block outside the tree", 12,
-		                     t->strings_off);
+		                     "strings block not between the header and "
+		                     "the tree's end",
+		                     12, t->strings_off);
 	if ((st = check_reservations(t, rsv, why)) != FDT_FOUND)
 		return st;
 	return check_structure(t, why);

@@ -48,6 +48,9 @@ banner(const struct pick *p)
 	kprintf("core: PVR 0x%x is not a core this kernel knows", p->pvr);
 	if (board == p->named)
 		kprintf("; the device tree names the board %s\n", board->name);
+	else if (p->named != NULL)
+		kprintf("; the device tree names %s, not this board\n",
+		        p->named->name);
 	else
 		kprintf(", and no usable device tree names the board\n");
 }
@@ -275,9 +278,9 @@ same_split(const struct run *prev, const struct split *sp)
 {
 	int same = sp->words == prev->words && sp->digest == prev->digest;
 
-	kprintf("%s the command line splits as at 0x%x: %u words, %s\n",
+	kprintf("%s the command line splits as at 0x%x: %u word%s, %s\n",
 	        same ? "ok  " : "FAIL", (unsigned)prev->at, sp->words,
-	        same ? "the same" : "not the same");
+	        sp->words == 1 ? "" : "s", same ? "the same" : "not the same");
 	return !same;
 }
 
