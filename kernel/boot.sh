@@ -9,7 +9,8 @@ usage="usage: boot.sh [-f | -H] [-E] [-e REGEX]... [-l LINE]... [-c CPU] [-m MEM
 BOARD names a board of kernel/boards.txt (bamboo, sam460ex, virtex-ml507,
 ppce500, mpc8544ds); APPEND, the boot command line, is passed as it
 stands (with -E, its backslash escapes are read as printf's %b reads
-them, so that \\ooo writes any byte; a % stays a %).  The run passes when
+them, so that \\ooo writes any byte but 0, which cannot be passed, as
+\\c, which would end the line, cannot; a % stays a %).  The run passes when
 QEMU exits 0 and the last line reads \"N passed, 0 failed\"; with -f when
 the kernel ran and failed instead: QEMU exits non-zero after a last line
 \"N passed, M failed\" with M above 0, or a fault line.  On a board
@@ -20,7 +21,8 @@ the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
 the file TREE over the device tree QEMU made, where the kernel finds it
 (a board that takes its tree from -dtb is given the one boards.txt names,
-built with dtc); -p leaves out the PCI panic device, -q adds an argument
+built with dtc; on virtex-ml507, not with -q -initrd, past which QEMU
+moves its tree); -p leaves out the PCI panic device, -q adds an argument
 to QEMU's own (-q -dtb -q FILE gives QEMU another tree), -Q
 names the QEMU program (qemu-system-ppc; qemu-system-ppc64 has more
 cores).  A run that hangs is cut after SECONDS (default 60) and fails;
@@ -70,6 +72,41 @@ for f in "$image" ${tree+"$tree"}; do
 		refuse "no such file, or unreadable: $f"
 	fi
 done
+# A program that is not there would end the run with 127, as a failed
+# kernel's run ends.
+command -v "$program" >/dev/null || refuse "-Q: no such program: $program"
+# grep says 2 for a pattern it cannot read, and the run would boot only
+# to report that no line matches it.
+for r in "${regexes[@]}"; do
+	rc=0
+	why=$(grep -E -- "$r" </dev/null 2>&1) || rc=$?
+	[ "$rc" -ne 2 ] || refuse "-e: not an extended regex: $r (${why#grep: })"
+done
+# With an initrd QEMU moves such a tree past it, and the loader would
+# write TREE at the image's end, over the initrd, where the kernel does
+# not look.
+if [ "$tree_at" = image+ ] && [ -n "${tree-}" ]; then
+	for a in "${qemu[@]}"; do
+		case $a in
+		-initrd | --initrd) refuse "-T and -q -initrd on $board: QEMU puts its tree past the initrd, and -T's would be written into the initrd" ;;
+		esac
+	done
+fi
+if [ $# -ge 3 ]; then
+	if [ $escapes -eq 1 ]; then
+		# The escapes only: the line is no format, its % stay as typed.
+		# A 0 byte cannot be passed (a shell's strings end there), and
+		# \c ends printf's output: neither line is the one typed.  (The
+		# "." keeps the newlines the line ends with.)
+		nuls=$(printf '%b' "$3" | tr -cd '\000' | wc -c)
+		[ "$nuls" -eq 0 ] || refuse "-E: a 0 byte in the command line, which cannot be passed: $3"
+		append=$(printf '%b.' "$3")
+		[[ $append == *. ]] || refuse "-E: \\c in the command line, which would end it there: $3"
+		append=${append%.}
+	else
+		append=$3
+	fi
+fi
 [ $panic_device -eq 0 ] || [ "$failure" != panic ] || qemu+=(-device pvpanic-pci)
 
 out=$(mktemp)
@@ -83,23 +120,16 @@ fi
 # a segment takes, .bss included), rounded down to 8 KiB.
 if [ "$tree_at" = image+ ] && [ -n "${tree-}" ]; then
 	end=0
-	while read -r type _ _ phys _ mem _; do
-		if [ "$type" = LOAD ] && ((phys + mem > end)); then
-			end=$((phys + mem))
+	while read -r type _ _ phys _ memsz _; do
+		if [ "$type" = LOAD ] && ((phys + memsz > end)); then
+			end=$((phys + memsz))
 		fi
 	done < <(readelf -lW "$image")
 	tree_at=$(printf '0x%x' $(((end + 16384) & ~8191)))
 fi
 # QEMU's option lists take a doubled comma for one.
 [ -z "${tree-}" ] || qemu+=(-device "loader,file=${tree//,/,,},addr=$tree_at,force-raw=on")
-if [ $# -ge 3 ]; then
-	if [ $escapes -eq 1 ]; then
-		# The escapes only: the line is no format, its % stay as typed.
-		qemu+=(-append "$(printf '%b' "$3")")
-	else
-		qemu+=(-append "$3")
-	fi
-fi
+[ -z "${append+set}" ] || qemu+=(-append "$append")
 
 # timeout runs QEMU in a process group of its own, which a CTRL-C at the
 # terminal does not reach: this shell passes it on (to timeout, which

@@ -4,7 +4,8 @@
 #
 # check-tools.sh: runs each script under tools/, bench/, kernel/ and tests/
 # (and the tree writer) with --help, which must exit 0 and print a line
-# "usage: ...", and with --bogus, which must exit 2 without doing anything.
+# "usage: ...", and with --bogus, which must exit 2 without doing anything;
+# one that starts with #! must be executable.
 
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
@@ -15,6 +16,12 @@ failed=0
 mapfile -t tools < <(tree_files 'tools/*.sh' 'bench/*.sh' 'kernel/*.sh' 'tests/*.sh' 'tests/*.py' |
 	grep -Ev '^tools/(lib|deps)\.sh$')
 for t in "${tools[@]}"; do
+	# One that names its interpreter is run by its path too (README's
+	# kernel/boot.sh BOARD IMAGE): it must be executable.
+	if [ "$(head -c 2 "$t")" = '#!' ] && [ ! -x "$t" ]; then
+		echo "FAIL  $t: starts with #! but is not executable (git update-index --chmod=+x $t)"
+		failed=1
+	fi
 	case $t in *.py) run=(python3 "$t") ;; *) run=(bash "$t") ;; esac
 	out=$(timeout 20 "${run[@]}" --help 2>&1)
 	rc=$?

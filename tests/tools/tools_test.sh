@@ -151,6 +151,12 @@ EOF
 	u 'boot\.sh: -t takes whole seconds, above 0: 1m$' bash kernel/boot.sh -t 1m bamboo "$file"
 	u 'boot\.sh: -f and -H: a run fails or hangs, not both$' bash kernel/boot.sh -f -H bamboo "$file"
 	u '^usage: boot\.sh' bash kernel/boot.sh bamboo
+	u 'boot\.sh: -Q: no such program: /nonexistent$' bash kernel/boot.sh -Q /nonexistent bamboo "$file"
+	u 'boot\.sh: -e: not an extended regex: \( \(.*\)$' bash kernel/boot.sh -e '^ok' -e '(' bamboo "$file"
+	u 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\000b$' bash kernel/boot.sh -E bamboo "$file" 'a\000b'
+	u 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\0$' bash kernel/boot.sh -E bamboo "$file" 'a\0'
+	u 'boot\.sh: -E: \\c in the command line, which would end it there: quiet\\c root=/dev/vda1$' bash kernel/boot.sh -E bamboo "$file" 'quiet\c root=/dev/vda1'
+	u 'boot\.sh: -T and -q -initrd on virtex-ml507: QEMU puts its tree past the initrd' bash kernel/boot.sh -T "$file" -q -initrd -q "$file" virtex-ml507 "$file"
 	if [ -s "$CALLS" ]; then
 		fail "work began on a usage error: $(paste -sd '|' "$CALLS")"
 	else
@@ -217,6 +223,7 @@ echo "1 passed, 0 failed"'
 -E|rate=%s%d %% %b|rate=%%s%%d %%%% %%b
 -E|caf\303\251  \377=\200|caf\303\251  \377=\200
 -E|C:\\new \x41|C:\\new A
+-E|ends in a newline\n|ends in a newline\n
 |quiet 100% done|quiet 100%% done
 |caf\303\251 C:\new|caf\\303\\251 C:\\new
 EOF
