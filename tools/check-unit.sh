@@ -38,7 +38,9 @@
 #              directory the check runs in) or none.
 # INTERFACE is kernel-lib/interface.txt, which names the prefix and the
 # routines exported and imported.  Each rule prints one line, "ok" or
-# "FAIL"; the exit status is 1 when a rule failed, 2 on misuse.
+# "FAIL"; the exit status is 1 when a rule failed, 2 on misuse: a file
+# that is not there or not a file, a tool that is not there, found before
+# any rule runs.
 
 set -u -o pipefail
 export LC_ALL=C
@@ -53,7 +55,12 @@ esac
 [ $# -ge 6 ] || { echo "usage: check-unit.sh RULES INTERFACE NM READELF OBJDUMP FILE..." >&2; exit 2; }
 rules=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
 shift 5
-[ -r "$rules" ] || { echo "check-unit.sh: no rules file $rules" >&2; exit 2; }
+for f in "$rules" "$interface" "$@"; do
+	need_file "$f"
+done
+for t in "NM:$nm" "READELF:$readelf" "OBJDUMP:$objdump"; do
+	command -v -- "${t#*:}" >/dev/null 2>&1 || usage_error "${t%%:*}: no such program: ${t#*:}"
+done
 target='' class='' data='' machine='' relocs='' reserved='' helpers='' abi_imports=''
 fp_insns='' fp_attribute='' tables='' pic_visible=yes word='' hooks='' hook_flags=''
 records='' flag_tables='' debug=records

@@ -105,8 +105,8 @@ EOF
 	chmod +x "$tmp/bin/cmake"
 	local p
 	for p in ctest qemu-system-ppc qemu-ppc-static llvm-profdata llvm-profdata-14 \
-		llvm-cov llvm-cov-14 powerpc-linux-gnu-nm powerpc-linux-gnu-objdump \
-		powerpc-linux-gnu-as powerpc-linux-gnu-ld dtc; do
+		llvm-cov llvm-cov-14 powerpc-linux-gnu-nm powerpc-linux-gnu-readelf \
+		powerpc-linux-gnu-objdump powerpc-linux-gnu-as powerpc-linux-gnu-ld dtc; do
 		standin "$p" 'exit 99'
 	done
 	local file=$tmp/file dir=$tmp/dir cov=$tmp/cov theirs=$tmp/theirs
@@ -133,6 +133,17 @@ EOF
 	u 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
 	u 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
 	u 'count\.sh: --nm: no such program: nosuch$' bash bench/count/count.sh --program "$file" --archive "$file" --nm nosuch
+	# check-unit.sh looks at every file and tool before any rule runs.
+	local rules=$tmp/rules.sh
+	echo "target=t class=ELF32 data=big machine=PowerPC relocs=." >"$rules"
+	local unit=(bash tools/check-unit.sh "$rules" kernel-lib/interface.txt)
+	local tools=(powerpc-linux-gnu-nm powerpc-linux-gnu-readelf powerpc-linux-gnu-objdump)
+	u 'check-unit\.sh: no such file: /nonexistent\.a$' "${unit[@]}" "${tools[@]}" /nonexistent.a
+	u 'check-unit\.sh: a directory, not a file: ' "${unit[@]}" "${tools[@]}" "$file" "$dir"
+	u 'check-unit\.sh: NM: no such program: /nonexistent/nm$' "${unit[@]}" /nonexistent/nm "${tools[@]:1}" "$file"
+	u 'check-unit\.sh: READELF: no such program: nosuch-readelf$' "${unit[@]}" "${tools[0]}" nosuch-readelf "${tools[2]}" "$file"
+	u 'check-unit\.sh: OBJDUMP: no such program: .*/dir$' "${unit[@]}" "${tools[@]:0:2}" "$dir" "$file"
+	u 'check-unit\.sh: no such file: /nonexistent/rules\.sh$' bash tools/check-unit.sh /nonexistent/rules.sh kernel-lib/interface.txt "${tools[@]}" "$file"
 	u 'twice\.sh: ROUNDS is a whole number above 0, not: x$' bash tests/kernel-lib/twice.sh x true
 	u 'twice\.sh: ROUNDS is a whole number above 0, not: 0$' bash tests/kernel-lib/twice.sh 0 true
 	u 'check\.sh: no such directory: /nonexistent$' bash tests/consumer/check.sh /nonexistent - - cc
