@@ -269,10 +269,13 @@ rule_float() {
 # The debug records name the routines under their plain names: in the
 # objects, or, split, in the .dwo files they name, found from the
 # directory the compiler ran in (the check's own), whose string tables
-# hold the names (readelf decodes a .dwo's indexed names wrongly).  A unit
-# built without records has none to misname.
+# hold the names (readelf decodes a .dwo's indexed names wrongly; -z, as
+# -gz compresses the tables, and readelf -p would print the compressed
+# bytes).  A unit built without records has none to misname, and one
+# whose records yield no names at all fails as such, not as naming what
+# it lacks.
 rule_debug() {
-	local names missing='' n info kind=''
+	local names missing='' n info kind='' from=$1 want=$plain_exports${plain_imports:+ $plain_imports}
 	tool info "$readelf" --debug-dump=info "$1" || return 1
 	case $debug in
 	none)
@@ -281,26 +284,36 @@ rule_debug() {
 			return 0
 		fi ;;
 	split)
-		local dwo strings
+		local dwo dwos strings
 		kind=' (split)'
 		names=''
+		dwos=$(printf '%s\n' "$info" | sed -n 's/.*DW_AT_dwo_name *: ([^)]*): //p; s/.*DW_AT_dwo_name *: \([^(].*\)$/\1/p' | sort -u)
+		[ -n "$dwos" ] || { verdict 1 "debug records$kind: the objects name no .dwo"; return 0; }
 		while IFS= read -r dwo; do
 			if [ ! -r "$dwo" ]; then
 				verdict 1 "debug records$kind: $dwo not found from $(pwd)"
 				return 0
 			fi
-			tool strings "$readelf" -p .debug_str.dwo "$dwo" || return 0
+			tool strings "$readelf" -z -p .debug_str.dwo "$dwo" || return 0
 			names="$names
 $(printf '%s\n' "$strings" | sed -n 's/^ *\[ *[0-9a-f]*\]  \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')"
-		done < <(printf '%s\n' "$info" | sed -n 's/.*DW_AT_dwo_name *: ([^)]*): //p; s/.*DW_AT_dwo_name *: \([^(].*\)$/\1/p' | sort -u)
-		[ -n "$names" ] || { verdict 1 "debug records$kind: the objects name no .dwo"; return 0; } ;;
+		done <<<"$dwos"
+		from=$(printf '%s\n' "$dwos" | sed 's/$/'"'"'s .debug_str.dwo/' | paste -sd ' ' -) ;;
 	esac
 	[ "$debug" = split ] || names=$(printf '%s\n' "$info" |
 		sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p; s/.*DW_AT_name *: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
-	for n in $plain_exports $plain_imports; do
+	if ! grep -q . <<<"$names"; then
+		verdict 1 "debug records$kind: no names read from $from (want: $want)"
+		return 0
+	fi
+	for n in $want; do
 		grep -qx "$n" <<<"$names" || missing="$missing $n"
 	done
-	[ -z "$missing" ]; verdict $? "debug records$kind name: $plain_exports $plain_imports${missing:+; missing:$missing}"
+	if [ -z "$missing" ]; then
+		verdict 0 "debug records$kind name: $want"
+	else
+		verdict 1 "debug records$kind lack:$missing (want: $want)"
+	fi
 }
 
 for f in "$@"; do
