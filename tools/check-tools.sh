@@ -13,7 +13,7 @@ args "usage: check-tools.sh    (every tool's --help and its refusal)" 0 0 "$@"
 
 failed=0
 mapfile -t tools < <(tree_files 'tools/*.sh' 'bench/*.sh' 'kernel/*.sh' 'tests/*.sh' 'tests/*.py' |
-	grep -Ev '^tools/(lib|deps)\.sh$')
+	grep -Evx "tools/lib\.sh")
 for t in "${tools[@]}"; do
 	case $t in *.py) run=(python3 "$t") ;; *) run=(bash "$t") ;; esac
 	out=$(timeout 20 "${run[@]}" --help 2>&1)
