@@ -14,7 +14,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tools/lib.sh"
 usage="usage: tools_test.sh CASE | --list"
 cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
-	boot_paths_with_commas boot_interrupt_stops_qemu build_interrupted build_runs_one_at_a_time
+	boot_paths_with_commas boot_interrupt_stops_qemu build_interrupted test_interrupted
+	build_runs_one_at_a_time
 	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
 	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
 	unit_check_reads_long_tool_output target_rows_alone count_needs_a_run)
@@ -311,6 +312,46 @@ while :; do sleep 0.1; done'
 		"build.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
 	holds "build.sh says it was interrupted" "build.sh says: $(tail -n 1 "$tmp/out")" \
 		grep -q '^build\.sh: interrupted (SIGINT): the build stopped before its end$' "$tmp/out"
+}
+
+# CTRL-C in test.sh during the second preset's tests (ctest, 8 on SIGINT):
+# test.sh ends at once with the interrupt's status, says so, and names the
+# preset it stopped in and the one that passed before it.  The stand-in
+# cmake runs the preset files' reading (cmake -P) for real.
+case_test_interrupted() {
+	local tree=$tmp/tree marks=$tmp/marks rc=0 pid presets
+	copy_tree "$tree"
+	export MARKS=$marks
+	mapfile -t presets < <(cmake -DFILE="$root/CMakePresets.json" -P "$root/tools/presets.cmake")
+	cat >"$tmp/bin/cmake" <<EOF
+#!/usr/bin/env bash
+for a; do [ "\$a" != -P ] || exec $(printf '%q' "$real_cmake") "\$@"; done
+EOF
+	chmod +x "$tmp/bin/cmake"
+	standin ctest 'case " $* " in *" build/'"${presets[0]}"' "*) exit 0 ;; esac
+trap "echo \"Errors while running CTest\"; exit 8" INT
+echo started >>"$MARKS"
+while :; do sleep 0.1; done'
+	set -m
+	(cd "$tree" && LIBKERN_NO_INSTALL=1 exec bash tools/test.sh) >"$tmp/out" 2>&1 &
+	pid=$!
+	set +m
+	if ! wait_for "$marks" '^started$'; then
+		fail "the stand-in ctest never started: $(tail -n 3 "$tmp/out" | paste -sd '|' -)"
+		kill -- "-$pid" 2>/dev/null || true
+		return
+	fi
+	kill -INT -- "-$pid"
+	wait "$pid" || rc=$?
+	holds "test.sh ends with 130 on CTRL-C" \
+		"test.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
+	holds "test.sh says it was interrupted" "test.sh says: $(tail -n 2 "$tmp/out" | paste -sd '|' -)" \
+		grep -q '^test\.sh: interrupted (SIGINT): the tests stopped before their end$' "$tmp/out"
+	holds "test.sh names where it stopped and what passed before" \
+		"test.sh says: $(tail -n 2 "$tmp/out" | paste -sd '|' -)" \
+		grep -qxF "== interrupted in ${presets[1]}; passed before it: ${presets[0]}" "$tmp/out"
+	holds "test.sh does not call the interrupt a failure" "test.sh says: $(grep FAILED "$tmp/out")" \
+		bash -c '! grep -q FAILED "$1"' _ "$tmp/out"
 }
 
 # Two build.sh at once in one tree: the second waits for the first, their
