@@ -134,6 +134,7 @@ EOF
 	u 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
 	u 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
 	u 'count\.sh: --nm: no such program: nosuch$' bash bench/count/count.sh --program "$file" --archive "$file" --nm nosuch
+	u '^ +\[--qemu QEMU \[--cpu CPU\]\] \[\{--check \| --against\} CALL BYTE COMPARISON CODE\]$' bash bench/count/count.sh --program "$file" --archive "$file" --check --against 1 2 3 4
 	# check-unit.sh looks at every file and tool before any rule runs.
 	local rules=$tmp/rules.sh
 	echo "target=t class=ELF32 data=big machine=PowerPC relocs=." >"$rules"
