@@ -14,7 +14,7 @@ args "usage: check-tools.sh    (every tool's --help and its refusal)" 0 0 "$@"
 
 failed=0
 mapfile -t tools < <(tree_files 'tools/*.sh' 'bench/*.sh' 'kernel/*.sh' 'tests/*.sh' 'tests/*.py' |
-	grep -Ev '^tools/(lib|deps)\.sh$')
+	grep -Evx "tools/lib\.sh")
 for t in "${tools[@]}"; do
 	# One that names its interpreter is run by its path too (README's
 	# kernel/boot.sh BOARD IMAGE): it must be executable.

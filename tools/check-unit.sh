@@ -38,7 +38,9 @@
 #              directory the check runs in) or none.
 # INTERFACE is kernel-lib/interface.txt, which names the prefix and the
 # routines exported and imported.  Each rule prints one line, "ok" or
-# "FAIL"; the exit status is 1 when a rule failed, 2 on misuse.
+# "FAIL"; the exit status is 1 when a rule failed, 2 on misuse: a file
+# that is not there or not a file, a tool that is not there, found before
+# any rule runs.
 
 set -u -o pipefail
 export LC_ALL=C
@@ -53,7 +55,12 @@ esac
 [ $# -ge 6 ] || { echo "usage: check-unit.sh RULES INTERFACE NM READELF OBJDUMP FILE..." >&2; exit 2; }
 rules=$1 interface=$2 nm=$3 readelf=$4 objdump=$5
 shift 5
-[ -r "$rules" ] || { echo "check-unit.sh: no rules file $rules" >&2; exit 2; }
+for f in "$rules" "$interface" "$@"; do
+	need_file "$f"
+done
+for t in "NM:$nm" "READELF:$readelf" "OBJDUMP:$objdump"; do
+	command -v -- "${t#*:}" >/dev/null 2>&1 || usage_error "${t%%:*}: no such program: ${t#*:}"
+done
 target='' class='' data='' machine='' relocs='' reserved='' helpers='' abi_imports=''
 fp_insns='' fp_attribute='' tables='' pic_visible=yes word='' hooks='' hook_flags=''
 records='' flag_tables='' debug=records
@@ -262,10 +269,13 @@ rule_float() {
 # The debug records name the routines under their plain names: in the
 # objects, or, split, in the .dwo files they name, found from the
 # directory the compiler ran in (the check's own), whose string tables
-# hold the names (readelf decodes a .dwo's indexed names wrongly).  A unit
-# built without records has none to misname.
+# hold the names (readelf decodes a .dwo's indexed names wrongly; -z, as
+# -gz compresses the tables, and readelf -p would print the compressed
+# bytes).  A unit built without records has none to misname, and one
+# whose records yield no names at all fails as such, not as naming what
+# it lacks.
 rule_debug() {
-	local names missing='' n info kind=''
+	local names missing='' n info kind='' from=$1 want=$plain_exports${plain_imports:+ $plain_imports}
 	tool info "$readelf" --debug-dump=info "$1" || return 1
 	case $debug in
 	none)
@@ -274,26 +284,36 @@ rule_debug() {
 			return 0
 		fi ;;
 	split)
-		local dwo strings
+		local dwo dwos strings
 		kind=' (split)'
 		names=''
+		dwos=$(printf '%s\n' "$info" | sed -n 's/.*DW_AT_dwo_name *: ([^)]*): //p; s/.*DW_AT_dwo_name *: \([^(].*\)$/\1/p' | sort -u)
+		[ -n "$dwos" ] || { verdict 1 "debug records$kind: the objects name no .dwo"; return 0; }
 		while IFS= read -r dwo; do
 			if [ ! -r "$dwo" ]; then
 				verdict 1 "debug records$kind: $dwo not found from $(pwd)"
 				return 0
 			fi
-			tool strings "$readelf" -p .debug_str.dwo "$dwo" || return 0
+			tool strings "$readelf" -z -p .debug_str.dwo "$dwo" || return 0
 			names="$names
 $(printf '%s\n' "$strings" | sed -n 's/^ *\[ *[0-9a-f]*\]  \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')"
-		done < <(printf '%s\n' "$info" | sed -n 's/.*DW_AT_dwo_name *: ([^)]*): //p; s/.*DW_AT_dwo_name *: \([^(].*\)$/\1/p' | sort -u)
-		[ -n "$names" ] || { verdict 1 "debug records$kind: the objects name no .dwo"; return 0; } ;;
+		done <<<"$dwos"
+		from=$(printf '%s\n' "$dwos" | sed 's/$/'"'"'s .debug_str.dwo/' | paste -sd ' ' -) ;;
 	esac
 	[ "$debug" = split ] || names=$(printf '%s\n' "$info" |
 		sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p; s/.*DW_AT_name *: \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
-	for n in $plain_exports $plain_imports; do
+	if ! grep -q . <<<"$names"; then
+		verdict 1 "debug records$kind: no names read from $from (want: $want)"
+		return 0
+	fi
+	for n in $want; do
 		grep -qx "$n" <<<"$names" || missing="$missing $n"
 	done
-	[ -z "$missing" ]; verdict $? "debug records$kind name: $plain_exports $plain_imports${missing:+; missing:$missing}"
+	if [ -z "$missing" ]; then
+		verdict 0 "debug records$kind name: $want"
+	else
+		verdict 1 "debug records$kind lack:$missing (want: $want)"
+	fi
 }
 
 for f in "$@"; do

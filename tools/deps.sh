@@ -8,6 +8,14 @@
 # there is no dpkg, nothing is installed: the tools are looked for instead,
 # and the missing ones named.
 
+# Run rather than sourced, it has nothing to do: it says how it is used,
+# and refuses anything else.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+	# shellcheck source=tools/lib.sh
+	. "$(dirname "$0")/lib.sh"
+	args "usage: . tools/deps.sh    (sourced by build.sh and test.sh, for need_packages and the package lists; not run)" 1 0 "$@"
+fi
+
 # need_packages NEED...: make sure every need is met, or stop naming them.
 need_packages() {
 	local need pkg tool missing=() absent=() sudo=

@@ -19,6 +19,20 @@ passed=()
 current=
 trap 'if [ $? -ne 0 ] && [ -n "$current" ]; then
 	echo "== FAILED in $current; passed before it: ${passed[*]:-none}" >&2; fi' EXIT
+# CTRL-C (or a TERM, a HUP) ends the run once the step it reached has
+# stopped, and says so, where, and what passed before, with the signal's
+# status, whatever status that step ended with (ctest's is 8): an
+# interrupt, not a failure.
+# shellcheck disable=SC2317 # called by the traps
+stopped() {
+	echo "test.sh: interrupted (SIG$1): the tests stopped before their end" >&2
+	echo "== interrupted in ${current:-the setup, before any preset}; passed before it: ${passed[*]:-none}" >&2
+	current=
+	exit $((128 + $(kill -l "$1")))
+}
+trap 'stopped INT' INT
+trap 'stopped TERM' TERM
+trap 'stopped HUP' HUP
 start=$SECONDS
 
 # The presets, as the preset files define them: CMakePresets.json's first,

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 #
 # count.sh --program WORKLOADS --archive LIBKERN.A [--nm NM] [--objdump OBJDUMP]
-#          [--qemu QEMU [--cpu CPU]] [--check | --against CALL BYTE COMPARISON CODE]
+#          [--qemu QEMU [--cpu CPU]] [{--check | --against} CALL BYTE COMPARISON CODE]
 #
 # WORKLOADS is bench/count/workloads.c linked static for ppc32 against
 # LIBKERN.A.  Each workload runs under user-mode qemu with one instruction
@@ -28,10 +28,11 @@ set -euo pipefail
 
 nm=powerpc-linux-gnu-nm objdump=powerpc-linux-gnu-objdump qemu=qemu-ppc-static
 program='' archive='' check='' against='' cpu=()
-usage() { sed -n '5,6s/^# \{0,1\}//p' "$0" | sed '1s/^/usage: /' >&2; exit 2; }
+usage_text() { sed -n '5,6s/^# \{0,1\}//p' "$0" | sed '1s/^/usage: /'; }
+usage() { usage_text >&2; exit 2; }
 while [ $# -gt 0 ]; do
 	case $1 in
-	-h | --help) sed -n '5,6s/^# \{0,1\}//p' "$0" | sed '1s/^/usage: /'; exit 0 ;;
+	-h | --help) usage_text; exit 0 ;;
 	--program | --archive | --nm | --objdump | --qemu | --cpu)
 		[ $# -ge 2 ] || usage_error "$1 needs a value"
 		case $1 in
@@ -46,7 +47,7 @@ while [ $# -gt 0 ]; do
 	--check | --against)
 		[ $# -ge 5 ] || usage_error "$1 needs four limits: CALL BYTE COMPARISON CODE"
 		for n in "$2" "$3" "$4" "$5"; do
-			[[ $n =~ ^[0-9]+([.][0-9]+)?$ ]] || usage_error "$1: not a number: $n"
+			[[ $n =~ ^[0-9]+([.][0-9]+)?$ ]] || usage_error "$1: not a number: $n"$'\n'"$(usage_text)"
 		done
 		check="$2 $3 $4 $5"
 		[ "$1" = --check ] || against=1

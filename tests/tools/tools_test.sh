@@ -14,7 +14,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tools/lib.sh"
 usage="usage: tools_test.sh CASE | --list"
 cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
-	boot_paths_with_commas boot_interrupt_stops_qemu build_interrupted build_runs_one_at_a_time
+	boot_paths_with_commas boot_interrupt_stops_qemu build_interrupted test_interrupted
+	build_runs_one_at_a_time
 	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
 	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
 	unit_check_reads_long_tool_output target_rows_alone count_needs_a_run)
@@ -105,8 +106,8 @@ EOF
 	chmod +x "$tmp/bin/cmake"
 	local p
 	for p in ctest qemu-system-ppc qemu-ppc-static llvm-profdata llvm-profdata-14 \
-		llvm-cov llvm-cov-14 powerpc-linux-gnu-nm powerpc-linux-gnu-objdump \
-		powerpc-linux-gnu-as powerpc-linux-gnu-ld dtc; do
+		llvm-cov llvm-cov-14 powerpc-linux-gnu-nm powerpc-linux-gnu-readelf \
+		powerpc-linux-gnu-objdump powerpc-linux-gnu-as powerpc-linux-gnu-ld dtc; do
 		standin "$p" 'exit 99'
 	done
 	local file=$tmp/file dir=$tmp/dir cov=$tmp/cov theirs=$tmp/theirs
@@ -133,6 +134,20 @@ EOF
 	u 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
 	u 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
 	u 'count\.sh: --nm: no such program: nosuch$' bash bench/count/count.sh --program "$file" --archive "$file" --nm nosuch
+	u '^ +\[--qemu QEMU \[--cpu CPU\]\] \[\{--check \| --against\} CALL BYTE COMPARISON CODE\]$' bash bench/count/count.sh --program "$file" --archive "$file" --check --against 1 2 3 4
+	# check-unit.sh looks at every file and tool before any rule runs.
+	local rules=$tmp/rules.sh
+	echo "target=t class=ELF32 data=big machine=PowerPC relocs=." >"$rules"
+	local unit=(bash tools/check-unit.sh "$rules" kernel-lib/interface.txt)
+	local tools=(powerpc-linux-gnu-nm powerpc-linux-gnu-readelf powerpc-linux-gnu-objdump)
+	u 'check-unit\.sh: no such file: /nonexistent\.a$' "${unit[@]}" "${tools[@]}" /nonexistent.a
+	u 'check-unit\.sh: a directory, not a file: ' "${unit[@]}" "${tools[@]}" "$file" "$dir"
+	u 'check-unit\.sh: NM: no such program: /nonexistent/nm$' "${unit[@]}" /nonexistent/nm "${tools[@]:1}" "$file"
+	u 'check-unit\.sh: READELF: no such program: nosuch-readelf$' "${unit[@]}" "${tools[0]}" nosuch-readelf "${tools[2]}" "$file"
+	u 'check-unit\.sh: OBJDUMP: no such program: .*/dir$' "${unit[@]}" "${tools[@]:0:2}" "$dir" "$file"
+	u 'check-unit\.sh: no such file: /nonexistent/rules\.sh$' bash tools/check-unit.sh /nonexistent/rules.sh kernel-lib/interface.txt "${tools[@]}" "$file"
+	u 'deps\.sh: unknown option -x$' bash tools/deps.sh -x
+	u '^usage: \. tools/deps\.sh ' bash tools/deps.sh
 	u 'twice\.sh: ROUNDS is a whole number above 0, not: x$' bash tests/kernel-lib/twice.sh x true
 	u 'twice\.sh: ROUNDS is a whole number above 0, not: 0$' bash tests/kernel-lib/twice.sh 0 true
 	u 'check\.sh: no such directory: /nonexistent$' bash tests/consumer/check.sh /nonexistent - - cc
@@ -305,6 +320,46 @@ while :; do sleep 0.1; done'
 		"build.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
 	holds "build.sh says it was interrupted" "build.sh says: $(tail -n 1 "$tmp/out")" \
 		grep -q '^build\.sh: interrupted (SIGINT): the build stopped before its end$' "$tmp/out"
+}
+
+# CTRL-C in test.sh during the second preset's tests (ctest, 8 on SIGINT):
+# test.sh ends at once with the interrupt's status, says so, and names the
+# preset it stopped in and the one that passed before it.  The stand-in
+# cmake runs the preset files' reading (cmake -P) for real.
+case_test_interrupted() {
+	local tree=$tmp/tree marks=$tmp/marks rc=0 pid presets
+	copy_tree "$tree"
+	export MARKS=$marks
+	mapfile -t presets < <(cmake -DFILE="$root/CMakePresets.json" -P "$root/tools/presets.cmake")
+	cat >"$tmp/bin/cmake" <<EOF
+#!/usr/bin/env bash
+for a; do [ "\$a" != -P ] || exec $(printf '%q' "$real_cmake") "\$@"; done
+EOF
+	chmod +x "$tmp/bin/cmake"
+	standin ctest 'case " $* " in *" build/'"${presets[0]}"' "*) exit 0 ;; esac
+trap "echo \"Errors while running CTest\"; exit 8" INT
+echo started >>"$MARKS"
+while :; do sleep 0.1; done'
+	set -m
+	(cd "$tree" && LIBKERN_NO_INSTALL=1 exec bash tools/test.sh) >"$tmp/out" 2>&1 &
+	pid=$!
+	set +m
+	if ! wait_for "$marks" '^started$'; then
+		fail "the stand-in ctest never started: $(tail -n 3 "$tmp/out" | paste -sd '|' -)"
+		kill -- "-$pid" 2>/dev/null || true
+		return
+	fi
+	kill -INT -- "-$pid"
+	wait "$pid" || rc=$?
+	holds "test.sh ends with 130 on CTRL-C" \
+		"test.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
+	holds "test.sh says it was interrupted" "test.sh says: $(tail -n 2 "$tmp/out" | paste -sd '|' -)" \
+		grep -q '^test\.sh: interrupted (SIGINT): the tests stopped before their end$' "$tmp/out"
+	holds "test.sh names where it stopped and what passed before" \
+		"test.sh says: $(tail -n 2 "$tmp/out" | paste -sd '|' -)" \
+		grep -qxF "== interrupted in ${presets[1]}; passed before it: ${presets[0]}" "$tmp/out"
+	holds "test.sh does not call the interrupt a failure" "test.sh says: $(grep FAILED "$tmp/out")" \
+		bash -c '! grep -q FAILED "$1"' _ "$tmp/out"
 }
 
 # Two build.sh at once in one tree: the second waits for the first, their
