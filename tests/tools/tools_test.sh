@@ -292,11 +292,30 @@ while :; do sleep 0.1; done'
 		grep -q '^boot\.sh: interrupted (SIGINT): QEMU stopped, the run not judged$' "$tmp/out"
 }
 
+# interrupted SCRIPT: run tools/SCRIPT in $tmp/tree, in a process group
+# of its own, and CTRL-C it once the stand-in ctest has started (it marks
+# $MARKS); the caller's rc is its status.  Fails, and returns 1, when the
+# stand-in never starts.
+interrupted() {
+	local pid
+	set -m
+	(cd "$tmp/tree" && LIBKERN_NO_INSTALL=1 exec bash "tools/$1") >"$tmp/out" 2>&1 &
+	pid=$!
+	set +m
+	if ! wait_for "$MARKS" '^started$'; then
+		fail "the stand-in ctest never started: $(tail -n 3 "$tmp/out" | paste -sd '|' -)"
+		kill -- "-$pid" 2>/dev/null || true
+		return 1
+	fi
+	kill -INT -- "-$pid"
+	wait "$pid" || rc=$?
+}
+
 # CTRL-C in build.sh's unit check (ctest, which ends with its own status,
 # 8, on SIGINT): build.sh ends at once with the interrupt's status and
 # says so.
 case_build_interrupted() {
-	local tree=$tmp/tree marks=$tmp/marks rc=0 pid
+	local tree=$tmp/tree marks=$tmp/marks rc=0
 	copy_tree "$tree"
 	export MARKS=$marks
 	standin cmake 'case "$*" in
@@ -305,17 +324,7 @@ esac'
 	standin ctest 'trap "echo \"Errors while running CTest\"; exit 8" INT
 echo started >>"$MARKS"
 while :; do sleep 0.1; done'
-	set -m
-	(cd "$tree" && LIBKERN_NO_INSTALL=1 exec bash tools/build.sh) >"$tmp/out" 2>&1 &
-	pid=$!
-	set +m
-	if ! wait_for "$marks" '^started$'; then
-		fail "the stand-in ctest never started: $(tail -n 3 "$tmp/out" | paste -sd '|' -)"
-		kill -- "-$pid" 2>/dev/null || true
-		return
-	fi
-	kill -INT -- "-$pid"
-	wait "$pid" || rc=$?
+	interrupted build.sh || return
 	holds "build.sh ends with 130 on CTRL-C" \
 		"build.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
 	holds "build.sh says it was interrupted" "build.sh says: $(tail -n 1 "$tmp/out")" \
@@ -327,7 +336,7 @@ while :; do sleep 0.1; done'
 # preset it stopped in and the one that passed before it.  The stand-in
 # cmake runs the preset files' reading (cmake -P) for real.
 case_test_interrupted() {
-	local tree=$tmp/tree marks=$tmp/marks rc=0 pid presets
+	local tree=$tmp/tree marks=$tmp/marks rc=0 presets
 	copy_tree "$tree"
 	export MARKS=$marks
 	mapfile -t presets < <(cmake -DFILE="$root/CMakePresets.json" -P "$root/tools/presets.cmake")
@@ -340,17 +349,7 @@ EOF
 trap "echo \"Errors while running CTest\"; exit 8" INT
 echo started >>"$MARKS"
 while :; do sleep 0.1; done'
-	set -m
-	(cd "$tree" && LIBKERN_NO_INSTALL=1 exec bash tools/test.sh) >"$tmp/out" 2>&1 &
-	pid=$!
-	set +m
-	if ! wait_for "$marks" '^started$'; then
-		fail "the stand-in ctest never started: $(tail -n 3 "$tmp/out" | paste -sd '|' -)"
-		kill -- "-$pid" 2>/dev/null || true
-		return
-	fi
-	kill -INT -- "-$pid"
-	wait "$pid" || rc=$?
+	interrupted test.sh || return
 	holds "test.sh ends with 130 on CTRL-C" \
 		"test.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
 	holds "test.sh says it was interrupted" "test.sh says: $(tail -n 2 "$tmp/out" | paste -sd '|' -)" \
