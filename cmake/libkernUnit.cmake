@@ -38,6 +38,15 @@ function(kernel_unit_compile_options var)
 		-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
 		-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.
 		-fdebug-prefix-map=${CMAKE_CURRENT_BINARY_DIR}=.)
+	# The compiler records its working directory as the system has it,
+	# links resolved: a build tree reached through a link is mapped by
+	# its real path too.
+	foreach(dir ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+		file(REAL_PATH ${dir} real)
+		if(NOT real STREQUAL dir)
+			list(APPEND opts -fdebug-prefix-map=${real}=.)
+		endif()
+	endforeach()
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 		# Keep loops from being turned into memset/memcpy calls.  No
 		# padding before loops and branch targets: it sits behind

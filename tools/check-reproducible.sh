@@ -7,8 +7,10 @@
 # Copies the source tree to a directory whose path holds blanks,
 # parentheses and non-ASCII letters, configures PRESET there with Unix
 # Makefiles (the reference uses Ninja) into a build directory outside that
-# copy and at another depth, builds only the archive with parallel jobs, and
-# compares it with REFERENCE-ARCHIVE byte for byte.  Either path could reach
+# copy and at another depth, and with Ninja into one reached through a
+# symbolic link (the compiler records the real path), builds only the
+# archive with parallel jobs each time, and compares it with
+# REFERENCE-ARCHIVE byte for byte.  Either path could reach
 # __FILE__ or the debug records; neither may.  The CMAKE-ARGs are those
 # the reference build was configured with beyond its preset (its
 # LIBKERN_TARGET_FLAGS, say).
@@ -28,21 +30,31 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 src="$tmp/new user/my proj (1) ünïcode"
-bld="$tmp/elsewhere/build dir"
 copy_tree "$src"
+mkdir -p "$tmp/elsewhere"
+ln -s elsewhere "$tmp/a link"
 log=$tmp/log
-{
-	cmake --preset "$preset" -S "$src" -B "$bld" -G "Unix Makefiles" \
-		-DLIBKERN_TESTS=OFF -DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF "$@" &&
-		cmake --build "$bld" --target kern_archive -j "$(nproc 2>/dev/null || echo 2)"
-} >"$log" 2>&1 || { cat "$log"; echo "FAIL  build at \"$src\""; exit 1; }
 
-archive="$bld/kernel-lib/libkern.a"
-if cmp -s "$archive" "$ref"; then
-	echo "ok    identical: a checkout at \"${src#"$tmp"/}\", built with make into \"${bld#"$tmp"/}\""
-else
-	echo "FAIL  differ: a checkout at another path, and this build"
-	cmp "$archive" "$ref" || true
-	exit 1
-fi
+# same GENERATOR BUILD-DIR: the archive built there must be the reference's.
+same() {
+	local bld=$2
+	{
+		cmake --preset "$preset" -S "$src" -B "$bld" -G "$1" \
+			-DLIBKERN_TESTS=OFF -DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF "${args[@]}" &&
+			cmake --build "$bld" --target kern_archive -j "$(nproc 2>/dev/null || echo 2)"
+	} >"$log" 2>&1 || { cat "$log"; echo "FAIL  build at \"$src\" into \"$bld\""; exit 1; }
+	archive="$bld/kernel-lib/libkern.a"
+	if cmp -s "$archive" "$ref"; then
+		echo "ok    identical: a checkout at \"${src#"$tmp"/}\", built with $1 into \"${bld#"$tmp"/}\""
+	else
+		echo "FAIL  differ: a checkout at another path, built with $1 into \"${bld#"$tmp"/}\", and this build"
+		cmp "$archive" "$ref" || true
+		exit 1
+	fi
+}
+args=("$@")
+same "Unix Makefiles" "$tmp/elsewhere/build dir"
+# Ninja leaves the compiler's working directory to the system, which
+# resolves the link.
+same Ninja "$tmp/a link/build dir 2"
 sha256sum "$archive" | sed 's/ .*//; s/^/info  sha256 /'
