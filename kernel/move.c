@@ -4,9 +4,10 @@
 #include "board.h"
 #include "kernel.h"
 
-/* How far up the copy goes: 16 MiB, past the trees and the initrds QEMU
- * puts after a small image and inside what every board maps; less where
- * the RAM ends below (each a multiple of 64 KiB, for IVPR). */
+/* How far up the copy goes: 16 MiB, past the trees and the small initrds
+ * QEMU puts after a small image and inside what every board maps; less
+ * where the RAM ends below (each a multiple of 64 KiB, for IVPR).  Past a
+ * larger initrd, where each of these holds it (move()). */
 static const uintptr_t distances[] = {0x01000000u, 0x00800000u, 0x00400000u,
                                       0x00200000u};
 #define CACHE_LINE 32u
@@ -106,10 +107,23 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 
 	initrd_bounds(t, &start, &stop);
 
-	for (size_t i = 0; i < sizeof distances / sizeof distances[0]; i++) {
-		uintptr_t at = from + distances[i], end = at + span;
-		if (distances[i] < span)
-			break;
+	/* The distances up; then the first 64 KiB past the initrd and the
+	 * tree, where they lie beyond the image (QEMU puts a large initrd
+	 * right after a small image, and the tree after it). */
+	uintptr_t cand[sizeof distances / sizeof distances[0] + 1];
+	size_t n = 0;
+	for (size_t i = 0; i < sizeof distances / sizeof distances[0]; i++)
+		if (distances[i] >= span)
+			cand[n++] = from + distances[i];
+	uint64_t past = start < stop ? stop : 0;
+	if (t != NULL && (uintptr_t)fdt + t->size > past)
+		past = (uintptr_t)fdt + t->size;
+	past = (past + 0xffffu) & ~(uint64_t)0xffffu;
+	if (past >= from + span && past < board->mapped)
+		cand[n++] = (uintptr_t)past;
+
+	for (size_t i = 0; i < n; i++) {
+		uintptr_t at = cand[i], end = at + span;
 		if (end > board->mapped) {
 			kprintf("move: 0x%x to 0x%x lies beyond what %s maps, "
 			        "0x%x\n",
