@@ -22,10 +22,11 @@ the output, whole and in a row.
 the file TREE over the device tree QEMU made, where the kernel finds it
 (a board that takes its tree from -dtb is given the one boards.txt names,
 built with dtc; on virtex-ml507, not with -q -initrd, past which QEMU
-moves its tree); -p leaves out the PCI panic device, -q adds an argument
-to QEMU's own (-q -dtb -q FILE gives QEMU another tree), -Q
-names the QEMU program (qemu-system-ppc; qemu-system-ppc64 has more
-cores).  A run that hangs is cut after SECONDS (default 60) and fails;
+moves its tree); -p leaves out the PCI panic device (a failed run then
+says so and halts, and is judged a failure when the time limit cuts it),
+-q adds an argument to QEMU's own (-q -dtb -q FILE gives QEMU another
+tree), -Q names the QEMU program (qemu-system-ppc; qemu-system-ppc64 has
+more cores).  A run that hangs is cut after SECONDS (default 60) and fails;
 with -H it passes only so, to show that the limit works.  An interrupt
 (CTRL-C) stops QEMU and ends the run at once, with status 130."
 
@@ -168,11 +169,21 @@ if [ $expect_hang -eq 1 ]; then
 	echo "boot.sh: FAIL: ended with status $rc where a hang was expected"
 	exit 1
 fi
+last=$(tail -n 1 "$out")
+# A failed run that found no panic device (-p) says so and halts: it
+# failed, as QEMU's status would have said, and the line before tells.
+# (QEMU's own last word, cut by the time limit, aside.)
+if [ "$rc" -eq 124 ]; then
+	kernel_said=$(grep -v '^qemu-system-[^:]*: terminating on signal ' "$out" | tail -n 2 || true)
+	if [ "${kernel_said#*$'\n'}" = "kexit: no panic device; halting" ]; then
+		rc=1
+		last=${kernel_said%$'\n'*}
+	fi
+fi
 if [ "$rc" -eq 124 ]; then
 	echo "boot.sh: FAIL: no end after ${timeout} s"
 	exit 1
 fi
-last=$(tail -n 1 "$out")
 if [ $expect_fail -eq 0 ]; then
 	if [ "$rc" -ne 0 ] || ! [[ $last =~ ^[0-9]+\ passed,\ 0\ failed$ ]]; then
 		echo "boot.sh: FAIL: exit status $rc, last line: $last"

@@ -30,6 +30,9 @@ rows=(
 	"1|1 passed, 0 failed||bamboo|1"
 	"0|1 passed, 1 failed||bamboo|1"
 	"0|1 passed, 0 failed\nkexit: no panic device; halting||bamboo|1"
+	"124|1 passed, 1 failed\nkexit: no panic device; halting|-f -p|bamboo|0"
+	"124|1 passed, 1 failed\nkexit: no panic device; halting|-p|bamboo|1"
+	"124|1 passed, 0 failed|-f -p|bamboo|1"
 	"0|1 passed, 0 failed||bamboo|0"
 	"0|1 passed, 1 failed|-f|bamboo|1"
 	"1|1 passed, 1 failed|-f|bamboo|0"
@@ -44,7 +47,7 @@ failed=0
 for row in "${rows[@]}"; do
 	IFS='|' read -r status out flags board want <<<"$row"
 	rc=0
-	# shellcheck disable=SC2086 # flags: none or one
+	# shellcheck disable=SC2086 # flags: words of their own
 	got=$(PATH="$dir:$PATH" STANDIN_STATUS=$status STANDIN_OUT=$out \
 		bash "$boot" $flags "$board" "$dir/kernel.elf") || rc=$?
 	if [ "$rc" -eq "$want" ]; then
