@@ -137,6 +137,27 @@ _start_moved:
  * but for a 0, a null pointer (an undefined weak symbol's), which the
  * image, linked away from 0, never is.
  */
+/* reg: the copy's address of sym (r12: this code's label 1; r11: from
+ * here to the copy). */
+	.macro	in_copy reg, sym
+	addis	\reg, %r12, (\sym - 1b)@ha
+	addi	\reg, \reg, (\sym - 1b)@l
+	add	\reg, \reg, %r11
+	.endm
+
+/* The -mrelocatable word at reg gets r9 added, and r4 counts it, but for
+ * the one to leave alone (r5) and a 0; else on to skip. */
+	.macro	offset_word reg, skip
+	cmplw	\reg, %r5
+	beq	\skip
+	lwz	%r3, 0(\reg)
+	cmpwi	%r3, 0
+	beq	\skip
+	add	%r3, %r3, %r9
+	stw	%r3, 0(\reg)
+	addi	%r4, %r4, 1
+	.endm
+
 	.section .text
 	.globl	relocate_image
 relocate_image:
@@ -168,9 +189,7 @@ relocate_image:
 	/* The entries, from the copy's .dynamic: DT_RELA (a link address)
 	 * and DT_RELASZ, the linker's own figures (a symbol in the linker
 	 * script misses the entries it adds last). */
-	addis	%r6, %r12, (_DYNAMIC - 1b)@ha
-	addi	%r6, %r6, (_DYNAMIC - 1b)@l
-	add	%r6, %r6, %r11
+	in_copy	%r6, _DYNAMIC
 	li	%r7, 0
 	li	%r8, 0
 6:	lwz	%r3, 0(%r6)		/* d_tag */
@@ -204,49 +223,25 @@ relocate_image:
 5:
 #else
 	/* r9: what each word gets added. */
-	addis	%r6, %r12, (__relocated_for - 1b)@ha
-	addi	%r6, %r6, (__relocated_for - 1b)@l
-	add	%r6, %r6, %r11
+	in_copy	%r6, __relocated_for
 	lwz	%r9, 0(%r6)
 	stw	%r4, 0(%r6)
 	subf	%r9, %r9, %r4
 	li	%r4, 0			/* words written */
-	addis	%r6, %r12, (__got2_start - 1b)@ha
-	addi	%r6, %r6, (__got2_start - 1b)@l
-	add	%r6, %r6, %r11
-	addis	%r7, %r12, (__got2_end - 1b)@ha
-	addi	%r7, %r7, (__got2_end - 1b)@l
-	add	%r7, %r7, %r11
+	in_copy	%r6, __got2_start
+	in_copy	%r7, __got2_end
 3:	cmplw	%r6, %r7
 	bge	5f
-	cmplw	%r6, %r5
-	beq	4f
-	lwz	%r3, 0(%r6)
-	cmpwi	%r3, 0
-	beq	4f
-	add	%r3, %r3, %r9
-	stw	%r3, 0(%r6)
-	addi	%r4, %r4, 1
+	offset_word %r6, 4f
 4:	addi	%r6, %r6, 4
 	b	3b
-5:	addis	%r6, %r12, (__fixup_start - 1b)@ha
-	addi	%r6, %r6, (__fixup_start - 1b)@l
-	add	%r6, %r6, %r11
-	addis	%r7, %r12, (__fixup_end - 1b)@ha
-	addi	%r7, %r7, (__fixup_end - 1b)@l
-	add	%r7, %r7, %r11
+5:	in_copy	%r6, __fixup_start
+	in_copy	%r7, __fixup_end
 6:	cmplw	%r6, %r7
 	bge	8f
 	lwz	%r8, 0(%r6)		/* a link address */
 	add	%r8, %r8, %r10
-	cmplw	%r8, %r5
-	beq	7f
-	lwz	%r3, 0(%r8)
-	cmpwi	%r3, 0
-	beq	7f
-	add	%r3, %r3, %r9
-	stw	%r3, 0(%r8)
-	addi	%r4, %r4, 1
+	offset_word %r8, 7f
 7:	addi	%r6, %r6, 4
 	b	6b
 8:
