@@ -19,10 +19,10 @@ and the output alone is judged.  Every -e REGEX
 must match a line of the output (grep -E); the -l LINEs must be lines of
 the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
-the file TREE over the device tree QEMU made, where the kernel finds it
-(a board that takes its tree from -dtb is given the one boards.txt names,
-built with dtc; on virtex-ml507, not with -q -initrd, past which QEMU
-moves its tree); -p leaves out the PCI panic device (a failed run then
+the file TREE, and 64 KiB of 0 bytes after it, over the device tree QEMU
+made, where the kernel finds it (not an empty one; a board that takes its
+tree from -dtb is given the one boards.txt names, built with dtc; on
+virtex-ml507, not with -q -initrd, past which QEMU moves its tree); -p leaves out the PCI panic device (a failed run then
 says so and halts, and is judged a failure when the time limit cuts it),
 -q adds an argument to QEMU's own (-q -dtb -q FILE gives QEMU another
 tree), -Q names the QEMU program (qemu-system-ppc; qemu-system-ppc64 has
@@ -73,6 +73,7 @@ for f in "$image" ${tree+"$tree"}; do
 		refuse "no such file, or unreadable: $f"
 	fi
 done
+[ -z "${tree-}" ] || [ -s "$tree" ] || refuse "-T: an empty file, which would leave QEMU's own tree in place: $tree"
 # A program that is not there would end the run with 127, as a failed
 # kernel's run ends.
 command -v "$program" >/dev/null || refuse "-Q: no such program: $program"
@@ -111,7 +112,7 @@ fi
 [ $panic_device -eq 0 ] || [ "$failure" != panic ] || qemu+=(-device pvpanic-pci)
 
 out=$(mktemp)
-trap 'rm -f "$out" ${dtb+"$dtb"}' EXIT
+trap 'rm -f "$out" ${dtb+"$dtb"} ${padded+"$padded"}' EXIT
 if [[ $dts == *.dts ]]; then
 	dtb=$(mktemp)
 	dtc -q -I dts -O dtb -o "$dtb" "$here/$dts" || { echo "boot.sh: FAIL: dtc cannot build $here/$dts"; exit 1; }
@@ -128,8 +129,14 @@ if [ "$tree_at" = image+ ] && [ -n "${tree-}" ]; then
 	done < <(readelf -lW "$image")
 	tree_at=$(printf '0x%x' $(((end + 16384) & ~8191)))
 fi
-# QEMU's option lists take a doubled comma for one.
-[ -z "${tree-}" ] || qemu+=(-device "loader,file=${tree//,/,,},addr=$tree_at,force-raw=on")
+# TREE and 64 KiB of 0 bytes after it, so that a tree cut short reads 0
+# bytes past its end, not what QEMU's own tree held there.  (QEMU's option
+# lists take a doubled comma for one.)
+if [ -n "${tree-}" ]; then
+	padded=$(mktemp)
+	{ cat "$tree"; head -c 65536 /dev/zero; } >"$padded"
+	qemu+=(-device "loader,file=${padded//,/,,},addr=$tree_at,force-raw=on")
+fi
 [ -z "${append+set}" ] || qemu+=(-append "$append")
 
 # timeout runs QEMU in a process group of its own, which a CTRL-C at the
@@ -161,30 +168,26 @@ if [ -n "$stopped" ]; then
 fi
 
 status=0
-if [ $expect_hang -eq 1 ]; then
-	if [ "$rc" -eq 124 ]; then
-		echo "boot.sh: ok ($board, cut after ${timeout} s, as expected)"
-		exit 0
-	fi
-	echo "boot.sh: FAIL: ended with status $rc where a hang was expected"
-	exit 1
-fi
 last=$(tail -n 1 "$out")
 # A failed run that found no panic device (-p) says so and halts: it
 # failed, as QEMU's status would have said, and the line before tells.
 # (QEMU's own last word, cut by the time limit, aside.)
-if [ "$rc" -eq 124 ]; then
+if [ "$rc" -eq 124 ] && [ $expect_hang -eq 0 ]; then
 	kernel_said=$(grep -v '^qemu-system-[^:]*: terminating on signal ' "$out" | tail -n 2 || true)
 	if [ "${kernel_said#*$'\n'}" = "kexit: no panic device; halting" ]; then
 		rc=1
 		last=${kernel_said%$'\n'*}
 	fi
 fi
-if [ "$rc" -eq 124 ]; then
+if [ $expect_hang -eq 1 ]; then
+	if [ "$rc" -ne 124 ]; then
+		echo "boot.sh: FAIL: ended with status $rc where a hang was expected"
+		status=1
+	fi
+elif [ "$rc" -eq 124 ]; then
 	echo "boot.sh: FAIL: no end after ${timeout} s"
 	exit 1
-fi
-if [ $expect_fail -eq 0 ]; then
+elif [ $expect_fail -eq 0 ]; then
 	if [ "$rc" -ne 0 ] || ! [[ $last =~ ^[0-9]+\ passed,\ 0\ failed$ ]]; then
 		echo "boot.sh: FAIL: exit status $rc, last line: $last"
 		status=1
@@ -223,5 +226,9 @@ if [ ${#lines[@]} -gt 0 ]; then
 		status=1
 	fi
 fi
-[ $status -ne 0 ] || echo "boot.sh: ok ($board, exit status $rc)"
+if [ $status -eq 0 ] && [ $expect_hang -eq 1 ]; then
+	echo "boot.sh: ok ($board, cut after ${timeout} s, as expected)"
+elif [ $status -eq 0 ]; then
+	echo "boot.sh: ok ($board, exit status $rc)"
+fi
 exit $status

@@ -110,8 +110,9 @@ EOF
 		powerpc-linux-gnu-objdump powerpc-linux-gnu-as powerpc-linux-gnu-ld dtc; do
 		standin "$p" 'exit 99'
 	done
-	local file=$tmp/file dir=$tmp/dir cov=$tmp/cov theirs=$tmp/theirs
+	local file=$tmp/file dir=$tmp/dir cov=$tmp/cov theirs=$tmp/theirs tree=$tmp/tree.dtb
 	: >"$file"
+	printf '\320\015\376\355' >"$tree"
 	mkdir -p "$dir" "$cov/profiles" "$theirs"
 	: >"$cov/profiles/1.profraw"
 	: >"$cov/CMakeCache.txt"
@@ -171,7 +172,8 @@ EOF
 	u 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\000b$' bash kernel/boot.sh -E bamboo "$file" 'a\000b'
 	u 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\0$' bash kernel/boot.sh -E bamboo "$file" 'a\0'
 	u 'boot\.sh: -E: \\c in the command line, which would end it there: quiet\\c root=/dev/vda1$' bash kernel/boot.sh -E bamboo "$file" 'quiet\c root=/dev/vda1'
-	u 'boot\.sh: -T and -q -initrd on virtex-ml507: QEMU puts its tree past the initrd' bash kernel/boot.sh -T "$file" -q -initrd -q "$file" virtex-ml507 "$file"
+	u 'boot\.sh: -T and -q -initrd on virtex-ml507: QEMU puts its tree past the initrd' bash kernel/boot.sh -T "$tree" -q -initrd -q "$file" virtex-ml507 "$file"
+	u "boot\\.sh: -T: an empty file, which would leave QEMU's own tree in place: " bash kernel/boot.sh -T "$file" bamboo "$file"
 	if [ -s "$CALLS" ]; then
 		fail "work began on a usage error: $(paste -sd '|' "$CALLS")"
 	else
