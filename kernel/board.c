@@ -55,14 +55,16 @@ try(struct pick *p, const struct board *b)
 	return 0;
 }
 
-/* Read only what every board maps before its early() has run. */
+/* Read only what every board of the core's family maps before its
+ * early() has run (QEMU enters the 440 boards with at least their mapping,
+ * the e500 boards with the first 64 MiB). */
 static uintptr_t
-mapped_at_entry(void)
+mapped_at_entry(unsigned family)
 {
 	uintptr_t mapped = UINTPTR_MAX;
 
 	for (unsigned i = 0; i < nboards; i++)
-		if (boards[i]->mapped < mapped)
+		if ((boards[i]->family & family) && boards[i]->mapped < mapped)
 			mapped = boards[i]->mapped;
 	return mapped;
 }
@@ -102,12 +104,13 @@ next_named(const int *at, int *from, unsigned family)
 void
 board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 {
-	uintptr_t mapped = mapped_at_entry();
+	uintptr_t mapped;
 	unsigned family;
 
 	*p = (struct pick){.pvr = pvr, .at = (uintptr_t)fdt};
 	core = p->core = core_find(pvr);
 	family = p->family = core != NULL ? core->family : core_family(pvr);
+	mapped = mapped_at_entry(family);
 
 	p->tree = FDT_NO_TREE;
 	p->compat = FDT_NO_PROP;

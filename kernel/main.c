@@ -178,7 +178,7 @@ say_tree(const struct pick *p)
 
 	if (p->tree == FDT_NO_TREE && p->why.what == NULL) {
 		kprintf("device tree: none at 0x%x: outside the memory every "
-		        "board maps at entry\n",
+		        "board of the core's family maps at entry\n",
 		        at);
 	} else if (p->tree == FDT_NO_TREE) {
 		kprintf("device tree: none at 0x%x: %s", at, p->why.what);
