@@ -148,6 +148,12 @@ split_cmdline(const unsigned char *v, uint32_t len, struct split *sp)
 		if (end < len)
 			show_nuls(v, end, len);
 	}
+	/* Empty up to its first 0 byte: no words, as for an empty value. */
+	if (end == 0) {
+		if (!sp->quiet)
+			kprintf("bootargs: empty before its first 0 byte\n");
+		return;
+	}
 	cmdline_words(cmdline, cut, show_word, sp);
 }
 

@@ -49,7 +49,8 @@ cell(const unsigned char *v, uint32_t len, uint64_t *out)
 }
 
 /* The initrd /chosen names, [*start, *stop), or none (both 0): a pair
- * of which either bound is missing or malformed names none, said so. */
+ * of which either bound is missing or malformed, or whose start lies past
+ * its end, names none, said so. */
 static void
 initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop)
 {
@@ -73,6 +74,10 @@ initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop)
 		kprintf("move: /chosen's linux,initrd-start and -end are not "
 		        "two bounds of one or two cells each: no initrd "
 		        "taken\n");
+	} else if (*start > *stop) {
+		*start = *stop = 0;
+		kprintf("move: /chosen's linux,initrd-start lies past its "
+		        "-end: no initrd taken\n");
 	}
 }
 

@@ -262,6 +262,8 @@ def cases(board):
     # One byte after the 0, and none but the value's own terminating 0.
     yield "nul-one-after", serialise(good(board, bootargs=b"ro\0x\0"))
     yield "nul-last", serialise(good(board, bootargs=b"ro\0\0"))
+    # Nothing before the first 0: empty, as an empty value is.
+    yield "nul-first", serialise(good(board, bootargs=b"\0\0"))
 
     # An initrd where the kernel would put its copy, 16 MiB above where it
     # is loaded: the bounds as two cells and as one.
@@ -269,6 +271,10 @@ def cases(board):
         ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0, 0x1100000)),
         ("linux,initrd-end", be32(0x1200000))]))
 
+    # Bounds of the initrd the wrong way round.
+    yield "initrd-reversed", serialise(good(board, chosen_props=[
+        ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0x1200000)),
+        ("linux,initrd-end", be32(0x1100000))]))
     # Bounds of the initrd that are not one: a start of one byte.
     yield "initrd-malformed", serialise(good(board, chosen_props=[
         ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", b"\1"),
