@@ -500,8 +500,9 @@ EOF
 
 # A path CMake cannot take, refused at configure with the reason before
 # the build fails far from it: a ";" (its list separator) in the source or
-# the build tree's path; a "#" in the build tree's (no custom command's
-# output may hold one); where the unit's compiler is clang, a "=" in
+# the build tree's path; a double quote or a newline in either (CMake's
+# compiler checks and Ninja's files break); a "#" in the build tree's (no
+# custom command's output may hold one); where the unit's compiler is clang, a "=" in
 # either (clang splits the unit's prefix maps at their first "="); with
 # coverage, a "%" in the build tree's (the profiles' file pattern).
 case_configure_refuses_paths_cmake_cannot_take() {
@@ -514,6 +515,13 @@ case_configure_refuses_paths_cmake_cannot_take() {
 		cmake -S "$good" -B "$tmp/x;y"
 	expect 1 "The build tree's path holds a \"#\", which CMake refuses" \
 		cmake -S "$good" -B "$tmp/x#y"
+	expect 1 "The build tree's path holds a double quote or a newline" \
+		cmake -S "$good" -B "$tmp/x\"y"
+	expect 1 "The build tree's path holds a double quote or a newline" \
+		cmake -S "$good" -B "$tmp/x"$'\n'"y"
+	copy_tree "$tmp/a\"b/src"
+	expect 1 "The source tree's path holds a double quote or a newline" \
+		cmake -S "$tmp/a\"b/src" -B "$tmp/build-dq"
 	copy_tree "$tmp/a=b/src"
 	local clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 	expect 1 "The source tree's path holds a \"=\": clang, the unit's compiler" \
