@@ -204,6 +204,13 @@ macro(libkern_target_flags)
 			message(STATUS "${_set} (${${_set}}): left out of the unit, whose objects the prefix step renames and the check reads as kernel_unit_options() makes them")
 		endif()
 	endforeach()
+	foreach(_set CMAKE_CXX_CLANG_TIDY CMAKE_CXX_CPPCHECK CMAKE_CXX_CPPLINT
+			CMAKE_CXX_INCLUDE_WHAT_YOU_USE CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES)
+		if(${_set})
+			list(JOIN ${_set} " " _v)
+			message(STATUS "${_set} ('${_v}'): left out of the unit, which is built freestanding with its own flags alone (LIBKERN_TIDY runs clang-tidy on it)")
+		endif()
+	endforeach()
 endmacro()
 
 # libkern_pc_flags(<var> <flags string>): the flags as libkern.pc's

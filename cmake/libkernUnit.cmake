@@ -96,7 +96,8 @@ endfunction()
 # (a superproject's add_compile_options(), add_compile_definitions(),
 # include_directories() before add_subdirectory(libkern)) and from CMake's
 # defaults (CMAKE_INTERPROCEDURAL_OPTIMIZATION, whose LTO objects the
-# prefix step cannot rename; CMAKE_CXX_VISIBILITY_PRESET) is cleared first.
+# prefix step cannot rename; CMAKE_CXX_VISIBILITY_PRESET; the checkers,
+# CMAKE_CXX_CLANG_TIDY and the like) is cleared first.
 # Configuring says so where there is any (libkern_outside_options()).
 function(kernel_unit_options target)
 	set_target_properties(${target} PROPERTIES
@@ -106,6 +107,11 @@ function(kernel_unit_options target)
 		INTERPROCEDURAL_OPTIMIZATION OFF
 		VISIBILITY_INLINES_HIDDEN OFF)
 	set_property(TARGET ${target} PROPERTY CXX_VISIBILITY_PRESET)
+	# A superproject's checkers, which would run with the unit's flags
+	# and fail on those they do not know (LIBKERN_TIDY runs clang-tidy).
+	foreach(checker CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
+		set_property(TARGET ${target} PROPERTY CXX_${checker})
+	endforeach()
 	foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES CMAKE_BUILD_TYPE)
 		string(TOUPPER "${config}" config)
 		set_target_properties(${target} PROPERTIES

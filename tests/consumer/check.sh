@@ -140,7 +140,9 @@ cmake -S "$source_dir/tests/superproject" -B "$tmp/super" -G Ninja "${tc[@]}" \
 	-DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$tmp/super.log"
 for said in "add_compile_options() of the project above ('-fno-pic -fsanitize=undefined -flto'): left out of the unit" \
 	"add_compile_definitions() of the project above ('KERNEL_SETTING=1'): left out of the unit" \
-	"include_directories() of the project above ('$source_dir/tests/superproject/include'): left out of the unit"; do
+	"include_directories() of the project above ('$source_dir/tests/superproject/include'): left out of the unit" \
+	"CMAKE_CXX_CLANG_TIDY ('/bin/false'): left out of the unit" \
+	"CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ('$source_dir/tests/superproject/include'): left out of the unit"; do
 	grep -qF -- "$said" "$tmp/super.log" || { cat "$tmp/super.log"; fail "configuring does not say: $said"; }
 done
 if ! cmake --build "$tmp/super" >"$tmp/super-build.log" 2>&1; then
