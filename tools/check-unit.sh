@@ -287,7 +287,7 @@ rule_debug() {
 		local dwo dwos strings
 		kind=' (split)'
 		names=''
-		dwos=$(printf '%s\n' "$info" | sed -n 's/.*DW_AT_dwo_name *: ([^)]*): //p; s/.*DW_AT_dwo_name *: \([^(].*\)$/\1/p' | sort -u)
+		dwos=$(printf '%s\n' "$info" | sed -n 's/.*DW_AT_\(GNU_\)\{0,1\}dwo_name *: ([^)]*): //p; s/.*DW_AT_\(GNU_\)\{0,1\}dwo_name *: \([^(].*\)$/\2/p' | sort -u)
 		[ -n "$dwos" ] || { verdict 1 "debug records$kind: the objects name no .dwo"; return 0; }
 		while IFS= read -r dwo; do
 			if [ ! -r "$dwo" ]; then
