@@ -348,18 +348,26 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 	t->struct_size = version >= 17            ? fdt_size_dt_struct(p)
 	                 : t->struct_off <= total ? total - t->struct_off
 	                                          : 0;
-	if (!block_inside(header, total, t->struct_off, t->struct_size))
+	if (!block_inside(header, total, t->struct_off, 0))
 		return problem_value(why, FDT_MALFORMED,
 		                     "structure block not between the header "
 		                     "and the tree's end",
 		                     8, t->struct_off);
+	if (!block_inside(header, total, t->struct_off, t->struct_size))
+		return problem_value(why, FDT_MALFORMED,
+		                     "size_dt_struct runs past the tree's end",
+		                     36, t->struct_size);
 	t->strings_off = fdt_off_dt_strings(p);
 	t->strings_size = fdt_size_dt_strings(p);
-	if (!block_inside(header, total, t->strings_off, t->strings_size))
+	if (!block_inside(header, total, t->strings_off, 0))
 		return problem_value(why, FDT_MALFORMED,
 		                     "strings block not between the header and "
 		                     "the tree's end",
 		                     12, t->strings_off);
+	if (!block_inside(header, total, t->strings_off, t->strings_size))
+		return problem_value(why, FDT_MALFORMED,
+		                     "size_dt_strings runs past the tree's end",
+		                     32, t->strings_size);
 	if ((st = check_reservations(t, rsv, why)) != FDT_FOUND)
 		return st;
 	return check_structure(t, why);

@@ -172,6 +172,7 @@ def cases(board):
     # 9 MiB below the tree, where the old walk went on 32 bits.
     yield "struct-offset-wraps", serialise(t, off_dt_struct=-9 << 20)
     yield "strings-past-the-end", serialise(t, size_dt_strings=0x1000)
+    yield "struct-past-the-end", serialise(t, size_dt_struct=0x10000)
     # The reservation block inside the header.
     yield "rsvmap-in-header", serialise(t, off_mem_rsvmap=0x24)
     # A property of /chosen named by an offset far outside the strings
