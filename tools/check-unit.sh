@@ -64,6 +64,11 @@ done
 target='' class='' data='' machine='' relocs='' reserved='' helpers='' abi_imports=''
 fp_insns='' fp_attribute='' tables='' pic_visible=yes word='' hooks='' hook_flags=''
 records='' flag_tables='' debug=records
+# A rules file holds comments and NAME='value' lines alone: anything else
+# (the arguments swapped, another file) is not run.
+if grep -qvE "^(#.*|[a-z_]+='[^']*')?\$" "$rules"; then
+	usage_error "not a rules file (comments and NAME='value' lines): $rules"
+fi
 # shellcheck source=/dev/null
 . "$rules"
 if [ -z "$target" ] || [ -z "$class" ] || [ -z "$data" ] || [ -z "$machine" ] || [ -z "$relocs" ]; then

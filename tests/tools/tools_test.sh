@@ -147,6 +147,7 @@ EOF
 	u 'check-unit\.sh: READELF: no such program: nosuch-readelf$' "${unit[@]}" "${tools[0]}" nosuch-readelf "${tools[2]}" "$file"
 	u 'check-unit\.sh: OBJDUMP: no such program: .*/dir$' "${unit[@]}" "${tools[@]:0:2}" "$dir" "$file"
 	u 'check-unit\.sh: no such file: /nonexistent/rules\.sh$' bash tools/check-unit.sh /nonexistent/rules.sh kernel-lib/interface.txt "${tools[@]}" "$file"
+	u "check-unit\\.sh: not a rules file \\(comments and NAME='value' lines\\): kernel-lib/interface\\.txt$" bash tools/check-unit.sh kernel-lib/interface.txt "$rules" "${tools[@]}" "$file"
 	u 'deps\.sh: unknown option -x$' bash tools/deps.sh -x
 	u '^usage: \. tools/deps\.sh ' bash tools/deps.sh
 	u 'twice\.sh: ROUNDS is a whole number above 0, not: x$' bash tests/kernel-lib/twice.sh x true
