@@ -132,8 +132,9 @@ endfunction()
 # compiles for, its .machine, GCC only); LIBKERN_TARGET_DEBUG (records,
 # split or none); LIBKERN_TARGET_INSTRUMENTED (the instrumentation flags
 # among them, one a family) and LIBKERN_TARGET_HOOKS (the kernel's hooks
-# they make the unit call); LIBKERN_TARGET_RELOCATABLE and
-# LIBKERN_TARGET_HELPERS for what they rule out; and writes the check's
+# they make the unit call); LIBKERN_TARGET_RELOCATABLE,
+# LIBKERN_TARGET_BSS_PLT and LIBKERN_TARGET_HELPERS for what they rule
+# out; and writes the check's
 # rules, LIBKERN_RULES.
 macro(libkern_target_flags)
 	set(LIBKERN_TARGET_FLAGS "" CACHE STRING
@@ -161,6 +162,7 @@ macro(libkern_target_flags)
 	libkern_flag_groups(_groups "${_given}")
 	# The last of each pair wins, as for the compiler.
 	set(LIBKERN_TARGET_RELOCATABLE OFF)
+	set(LIBKERN_TARGET_BSS_PLT OFF)
 	set(_no_pic "")
 	foreach(_flag IN LISTS _groups)
 		if(_flag MATCHES "^-fno-(pic|PIC|pie|PIE)$")
@@ -171,6 +173,10 @@ macro(libkern_target_flags)
 			set(LIBKERN_TARGET_RELOCATABLE ON)
 		elseif(_flag MATCHES "^-mno-relocatable(-lib)?$")
 			set(LIBKERN_TARGET_RELOCATABLE OFF)
+		elseif(_flag STREQUAL "-mbss-plt")
+			set(LIBKERN_TARGET_BSS_PLT ON)
+		elseif(_flag STREQUAL "-msecure-plt")
+			set(LIBKERN_TARGET_BSS_PLT OFF)
 		endif()
 	endforeach()
 	if(NOT _no_pic STREQUAL "")

@@ -133,10 +133,17 @@ run "$tmp/cross/consumer-make"
 
 # With the superproject's own settings for its directories and targets
 # (KERNEL_SETTINGS), which the unit must not take, and configuring must
-# say it leaves out.
+# say it leaves out.  (BUILD-DIR's LIBKERN_TARGET comes from the toolchain.)
 echo "== add_subdirectory, with a kernel's settings for its own code"
+# With the bare-metal kernel too where BUILD-DIR has it: its objects and
+# its own build of the unit take none of them either.
+super_kernel=()
+if grep -qx 'LIBKERN_KERNEL:BOOL=ON' "$build/CMakeCache.txt" &&
+	[ -d "$build/kernel" ]; then
+	super_kernel=(-DLIBKERN_KERNEL=ON)
+fi
 cmake -S "$source_dir/tests/superproject" -B "$tmp/super" -G Ninja "${tc[@]}" \
-	-DLIBKERN_SOURCE_DIR="$source_dir" -DKERNEL_SETTINGS=ON \
+	-DLIBKERN_SOURCE_DIR="$source_dir" -DKERNEL_SETTINGS=ON "${super_kernel[@]}" \
 	-DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$tmp/super.log"
 for said in "add_compile_options() of the project above ('-fno-pic -fsanitize=undefined -flto'): left out of the unit" \
 	"add_compile_definitions() of the project above ('KERNEL_SETTING=1'): left out of the unit" \
