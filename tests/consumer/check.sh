@@ -119,8 +119,11 @@ fi
 echo "ok    libkern.h found by a -nostdinc kernel whose sysroot's /usr holds it"
 
 echo "== pkg-config and make"
+# make expands a "$" of a variable its command line sets: doubled, it
+# reaches the recipe as one.
+make_hooks=${hooks//\$/\$\$}
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig make -s -C "$here" -f Makefile \
-	CC="$cc" OUT="$tmp" HOOKS="$hooks"
+	CC="$cc" OUT="$tmp" HOOKS="$make_hooks"
 run "$tmp/consumer-make"
 
 # As the README has a cross build do it: only the sysroot's packages
@@ -128,7 +131,7 @@ run "$tmp/consumer-make"
 echo "== pkg-config and make, the package in the sysroot"
 mkdir -p "$tmp/cross"
 PKG_CONFIG_LIBDIR=$sysroot/usr/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$sysroot \
-	make -s -C "$here" -f Makefile CC="$cc" OUT="$tmp/cross" HOOKS="$hooks"
+	make -s -C "$here" -f Makefile CC="$cc" OUT="$tmp/cross" HOOKS="$make_hooks"
 run "$tmp/cross/consumer-make"
 
 # With the superproject's own settings for its directories and targets
