@@ -73,7 +73,16 @@ for f in "$image" ${tree+"$tree"}; do
 		refuse "no such file, or unreadable: $f"
 	fi
 done
-[ -z "${tree-}" ] || [ -s "$tree" ] || refuse "-T: an empty file, which would leave QEMU's own tree in place: $tree"
+# TREE read once (a pipe can be read only so), with 64 KiB of 0 bytes
+# after it, so that a tree cut short reads 0 bytes past its end, not what
+# QEMU's own tree held there.
+if [ -n "${tree-}" ]; then
+	padded=$(mktemp)
+	trap 'rm -f "$padded"' EXIT
+	cat -- "$tree" >"$padded"
+	[ -s "$padded" ] || refuse "-T: an empty file, which would leave QEMU's own tree in place: $tree"
+	head -c 65536 /dev/zero >>"$padded"
+fi
 # A program that is not there would end the run with 127, as a failed
 # kernel's run ends.
 command -v "$program" >/dev/null || refuse "-Q: no such program: $program"
@@ -129,14 +138,8 @@ if [ "$tree_at" = image+ ] && [ -n "${tree-}" ]; then
 	done < <(readelf -lW "$image")
 	tree_at=$(printf '0x%x' $(((end + 16384) & ~8191)))
 fi
-# TREE and 64 KiB of 0 bytes after it, so that a tree cut short reads 0
-# bytes past its end, not what QEMU's own tree held there.  (QEMU's option
-# lists take a doubled comma for one.)
-if [ -n "${tree-}" ]; then
-	padded=$(mktemp)
-	{ cat "$tree"; head -c 65536 /dev/zero; } >"$padded"
-	qemu+=(-device "loader,file=${padded//,/,,},addr=$tree_at,force-raw=on")
-fi
+# QEMU's option lists take a doubled comma for one.
+[ -z "${tree-}" ] || qemu+=(-device "loader,file=${padded//,/,,},addr=$tree_at,force-raw=on")
 [ -z "${append+set}" ] || qemu+=(-append "$append")
 
 # timeout runs QEMU in a process group of its own, which a CTRL-C at the
