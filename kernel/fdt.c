@@ -125,6 +125,21 @@ block_inside(uint32_t header, uint32_t total, uint32_t off, uint32_t size)
 	return off >= header && off <= total && size <= total - off;
 }
 
+/* A block at off of size bytes, given by the header fields at off_at and
+ * size_at, between the header's end and the tree's end; else the field
+ * that puts it outside is the problem, outside or past. */
+static int
+check_block(struct fdt_problem *why, uint32_t header, uint32_t total,
+            uint32_t off, uint32_t off_at, const char *outside, uint32_t size,
+            uint32_t size_at, const char *past)
+{
+	if (!block_inside(header, total, off, 0))
+		return problem_value(why, FDT_MALFORMED, outside, off_at, off);
+	if (!block_inside(header, total, off, size))
+		return problem_value(why, FDT_MALFORMED, past, size_at, size);
+	return FDT_FOUND;
+}
+
 /* One tag of the structure block. */
 struct tag {
 	uint32_t kind;
@@ -348,26 +363,22 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 	t->struct_size = version >= 17            ? fdt_size_dt_struct(p)
 	                 : t->struct_off <= total ? total - t->struct_off
 	                                          : 0;
-	if (!block_inside(header, total, t->struct_off, 0))
-		return problem_value(why, FDT_MALFORMED,
-		                     "structure block not between the header "
-		                     "and the tree's end",
-		                     8, t->struct_off);
-	if (!block_inside(header, total, t->struct_off, t->struct_size))
-		return problem_value(why, FDT_MALFORMED,
-		                     "size_dt_struct runs past the tree's end",
-		                     36, t->struct_size);
+	st = check_block(why, header, total, t->struct_off, 8,
+	                 "structure block not between the header and the "
+	                 "tree's end",
+	                 t->struct_size, 36,
+	                 "size_dt_struct runs past the tree's end");
+	if (st != FDT_FOUND)
+		return st;
 	t->strings_off = fdt_off_dt_strings(p);
 	t->strings_size = fdt_size_dt_strings(p);
-	if (!block_inside(header, total, t->strings_off, 0))
-		return problem_value(why, FDT_MALFORMED,
-		                     "strings block not between the header and "
-		                     "the tree's end",
-		                     12, t->strings_off);
-	if (!block_inside(header, total, t->strings_off, t->strings_size))
-		return problem_value(why, FDT_MALFORMED,
-		                     "size_dt_strings runs past the tree's end",
-		                     32, t->strings_size);
+	st = check_block(why, header, total, t->strings_off, 12,
+	                 "strings block not between the header and the "
+	                 "tree's end",
+	                 t->strings_size, 32,
+	                 "size_dt_strings runs past the tree's end");
+	if (st != FDT_FOUND)
+		return st;
 	if ((st = check_reservations(t, rsv, why)) != FDT_FOUND)
 		return st;
 	return check_structure(t, why);
