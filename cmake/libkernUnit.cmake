@@ -28,8 +28,11 @@ endfunction()
 # kernel's target flags; configuring compiles the routine with them too
 # (libkernFlags.cmake).
 function(kernel_unit_compile_options var)
+	# -fPIC again (POSITION_INDEPENDENT_CODE gives it first): after
+	# anything add_definitions() put on the line, which CMake gives every
+	# target of a directory and no project can read back.
 	set(opts
-		-O2 -g
+		-fPIC -O2 -g
 		-ffreestanding -fno-builtin -nostdinc
 		-fno-stack-protector
 		-fno-asynchronous-unwind-tables -fno-unwind-tables
@@ -92,6 +95,45 @@ endfunction()
 # longest: the build directories, which may lie inside the source root,
 # come last.
 #
+# libkern_own_directory(): nothing of the toolchain's hosted defaults, nor
+# of what a superproject set for its own code before adding this tree,
+# reaches the targets of the calling directory (the unit's, the kernel's):
+# the languages' flags for every build type, link flags, the standard
+# include directories, checkers, link-time optimisation, the directory's
+# options, definitions (add_definitions()'s other flags too), include
+# directories and link options.
+macro(libkern_own_directory)
+	set(_types DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
+	foreach(_type IN LISTS CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES)
+		string(TOUPPER "${_type}" _type)
+		list(APPEND _types ${_type})
+	endforeach()
+	foreach(_lang C CXX ASM)
+		set(CMAKE_${_lang}_FLAGS "")
+		set(CMAKE_${_lang}_STANDARD_INCLUDE_DIRECTORIES "")
+		foreach(_type IN LISTS _types)
+			set(CMAKE_${_lang}_FLAGS_${_type} "")
+		endforeach()
+		foreach(_checker CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
+			set(CMAKE_${_lang}_${_checker} "")
+		endforeach()
+	endforeach()
+	set(CMAKE_EXE_LINKER_FLAGS "")
+	foreach(_type IN LISTS _types)
+		set(CMAKE_EXE_LINKER_FLAGS_${_type} "")
+	endforeach()
+	set(CMAKE_INTERPROCEDURAL_OPTIMIZATION OFF)
+	foreach(_property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES
+			LINK_OPTIONS)
+		set_property(DIRECTORY PROPERTY ${_property} "")
+	endforeach()
+	get_directory_property(_definitions DEFINITIONS)
+	if(_definitions)
+		separate_arguments(_definitions UNIX_COMMAND "${_definitions}")
+		remove_definitions(${_definitions})
+	endif()
+endmacro()
+
 # The unit takes nothing else: what a target inherits from its directory
 # (a superproject's add_compile_options(), add_compile_definitions(),
 # include_directories() before add_subdirectory(libkern)) and from CMake's

@@ -159,9 +159,16 @@ if ! cmake --build "$tmp/super" >"$tmp/super-build.log" 2>&1; then
 	tail -n 30 "$tmp/super-build.log"
 	fail "the unit took the superproject's settings: its build failed"
 fi
-leaks=$(grep -F '"command"' "$tmp/super/compile_commands.json" | grep -F 'strsep.cpp' |
-	grep -oE -- '-fno-pic|-fsanitize=[^ ]*|-flto[^ ]*|KERNEL_SETTING|tests/superproject/include' | sort -u | paste -sd ' ' -) || true
+units=$(grep -F '"command"' "$tmp/super/compile_commands.json" | grep -F 'strsep.cpp')
+leaks=$(printf '%s\n' "$units" |
+	grep -oE -- '-fsanitize=[^ ]*|-flto[^ ]*|KERNEL_SETTING|CUSTOM_CFG|tests/superproject/include' | sort -u | paste -sd ' ' -) || true
 [ -z "$leaks" ] || fail "the unit's compile takes the superproject's $leaks"
+# add_definitions()'s -fno-pic, which no project can take back, comes
+# before the unit's own -fPIC: the last one is the unit's.
+while read -r unit; do
+	last=$(printf '%s\n' "$unit" | grep -oE -- '-f(no-)?(pic|PIC)' | tail -n 1)
+	[ "$last" = -fPIC ] || fail "the unit's compile ends with $last, not -fPIC"
+done <<<"$units"
 run "$tmp/super/consumer"
 echo "ok    the unit takes none of the superproject's settings, and configuring says so"
 
