@@ -20,13 +20,14 @@ must match a line of the output (grep -E); the -l LINEs must be lines of
 the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
 the file TREE, and 64 KiB of 0 bytes after it, over the device tree QEMU
-made, where the kernel finds it (not an empty one; a board that takes its
-tree from -dtb is given the one boards.txt names, built with dtc; on
-virtex-ml507, not with -q -initrd, past which QEMU moves its tree); -p leaves out the PCI panic device (a failed run then
-says so and halts, and is judged a failure when the time limit cuts it),
--q adds an argument to QEMU's own (-q -dtb -q FILE gives QEMU another
-tree), -Q names the QEMU program (qemu-system-ppc; qemu-system-ppc64 has
-more cores).  A run that hangs is cut after SECONDS (default 60) and fails;
+made, where the kernel finds it (not an empty one, nor one over 256 MiB,
+read within the time limit; a board that takes its tree from -dtb is
+given the one boards.txt names, built with dtc; on virtex-ml507, not with
+-q -initrd, past which QEMU moves its tree); -p leaves out the PCI panic
+device (a failed run then says so and halts, and is judged a failure when
+the time limit cuts it), -q adds an argument to QEMU's own (-q -dtb -q
+FILE gives QEMU another tree), -Q names the QEMU program
+(qemu-system-ppc; qemu-system-ppc64 has more cores).  A run that hangs is cut after SECONDS (default 60) and fails;
 with -H it passes only so, to show that the limit works.  An interrupt
 (CTRL-C) stops QEMU and ends the run at once, with status 130."
 
@@ -73,16 +74,6 @@ for f in "$image" ${tree+"$tree"}; do
 		refuse "no such file, or unreadable: $f"
 	fi
 done
-# TREE read once (a pipe can be read only so), with 64 KiB of 0 bytes
-# after it, so that a tree cut short reads 0 bytes past its end, not what
-# QEMU's own tree held there.
-if [ -n "${tree-}" ]; then
-	padded=$(mktemp)
-	trap 'rm -f "$padded"' EXIT
-	cat -- "$tree" >"$padded"
-	[ -s "$padded" ] || refuse "-T: an empty file, which would leave QEMU's own tree in place: $tree"
-	head -c 65536 /dev/zero >>"$padded"
-fi
 # A program that is not there would end the run with 127, as a failed
 # kernel's run ends.
 command -v "$program" >/dev/null || refuse "-Q: no such program: $program"
@@ -117,6 +108,21 @@ if [ $# -ge 3 ]; then
 	else
 		append=$3
 	fi
+fi
+# TREE read once (a pipe can be read only so), after every refusal and
+# within the time limit, with 64 KiB of 0 bytes after it, so that a tree
+# cut short reads 0 bytes past its end, not what QEMU's own tree held
+# there.
+if [ -n "${tree-}" ]; then
+	padded=$(mktemp)
+	trap 'rm -f "$padded"' EXIT
+	rc=0
+	timeout "$timeout" head -c $((256 << 20 | 1)) -- "$tree" >"$padded" || rc=$?
+	[ "$rc" -ne 124 ] || { echo "boot.sh: FAIL: -T: $tree not read within ${timeout} s"; exit 1; }
+	[ "$rc" -eq 0 ] || { echo "boot.sh: FAIL: -T: $tree cannot be read"; exit 1; }
+	[ -s "$padded" ] || refuse "-T: an empty file, which would leave QEMU's own tree in place: $tree"
+	[ "$(stat -c %s "$padded")" -le $((256 << 20)) ] || refuse "-T: more than 256 MiB, more than any board maps: $tree"
+	head -c 65536 /dev/zero >>"$padded"
 fi
 [ $panic_device -eq 0 ] || [ "$failure" != panic ] || qemu+=(-device pvpanic-pci)
 
