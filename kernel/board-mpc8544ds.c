@@ -10,17 +10,6 @@ early(void)
 	e500_map_ccsr(0, 0xe0000000u);
 }
 
-const struct board board_mpc8544ds = {
-	.name = "mpc8544ds",
-	.compatible = "MPC8544DS",
-	.family = FAMILY_E500,
-	.mapped = E500_MAPPED,
-	.early = early,
-	.uart = (volatile uint8_t *)E500_UART0,
-	.pci_select = e500_pci_select,
-	.pci_window = E500_PCI_WINDOW_BUS,
-	.pci_window_cpu = E500_PCI_WINDOW,
-	/* No power-off: a reset, which QEMU's -no-reboot makes its exit. */
-	.poweroff = e500_reset,
-	.guard = E500_GUARD,
-};
+/* No power-off: a reset, which QEMU's -no-reboot makes its exit. */
+const struct board board_mpc8544ds =
+	E500_BOARD("mpc8544ds", "MPC8544DS", early, e500_reset);

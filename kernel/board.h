@@ -152,6 +152,18 @@ void ppc440_reset(void) __attribute__((noreturn));
 /* Beyond the first 64 MiB and CCSR nothing is mapped: a TLB miss. */
 #define E500_GUARD 0x10000000u
 void e500_map_ccsr(uint32_t phys_high, uint32_t phys_low);
+/* An e500 board's row: its name, compatible, early() (which maps its CCSR
+ * at E500_CCSR) and power-off; the rest is the family's. */
+#define E500_BOARD(nm, compat, early_fn, off)                                  \
+	{                                                                      \
+		.name = nm, .compatible = compat, .family = FAMILY_E500,       \
+		.mapped = E500_MAPPED, .early = early_fn,                      \
+		.uart = (volatile uint8_t *)E500_UART0,                        \
+		.pci_select = e500_pci_select,                                 \
+		.pci_window = E500_PCI_WINDOW_BUS,                             \
+		.pci_window_cpu = E500_PCI_WINDOW, .poweroff = off,            \
+		.guard = E500_GUARD,                                           \
+	}
 volatile uint32_t *e500_pci_select(unsigned dev, unsigned fn, unsigned reg);
 void e500_poweroff(void) __attribute__((noreturn));
 void e500_reset(void) __attribute__((noreturn));

@@ -14,16 +14,8 @@ ubsan_report(const char *what, const struct source_location *loc)
 	        (unsigned)loc->line, (unsigned)loc->column);
 }
 
-/* A report of the place alone needs neither value. */
-#define UBSAN(name)                                                            \
-	void __ubsan_handle_##name(const struct source_location *loc,          \
-	                           uintptr_t a, uintptr_t b)                   \
-	{                                                                      \
-		(void)a;                                                       \
-		(void)b;                                                       \
-		ubsan_report(#name, loc);                                      \
-	}
-UBSAN_HANDLERS(UBSAN)
+#define UBSAN_REPORT ubsan_report
+UBSAN_HANDLERS(UBSAN_DEFINE)
 
 /* The unit did nothing undefined: no handler was called. */
 void

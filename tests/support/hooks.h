@@ -57,4 +57,15 @@ void __asan_unregister_globals(void *globals, size_t n);
 UBSAN_HANDLERS(UBSAN_DECLARE)
 #undef UBSAN_DECLARE
 
+/* Each handler, defined where UBSAN_REPORT(name, loc) is: a report of the
+ * check and the place, which needs neither value. */
+#define UBSAN_DEFINE(name)                                                     \
+	void __ubsan_handle_##name(const struct source_location *loc,          \
+	                           uintptr_t a, uintptr_t b)                   \
+	{                                                                      \
+		(void)a;                                                       \
+		(void)b;                                                       \
+		UBSAN_REPORT(#name, loc);                                      \
+	}
+
 #endif

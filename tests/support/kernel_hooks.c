@@ -23,9 +23,9 @@ fault(const char *hook, uintptr_t addr)
 }
 
 static void
-ubsan(const char *hook, const struct source_location *loc)
+ubsan(const char *check, const struct source_location *loc)
 {
-	fprintf(stderr, "%s at %s:%u:%u\n", hook, loc->file,
+	fprintf(stderr, "__ubsan_handle_%s at %s:%u:%u\n", check, loc->file,
 	        (unsigned)loc->line, (unsigned)loc->column);
 	abort();
 }
@@ -82,12 +82,5 @@ __asan_unregister_globals(void *g, size_t n)
 	(void)n;
 }
 
-#define UBSAN(name)                                                            \
-	void __ubsan_handle_##name(const struct source_location *loc,          \
-	                           uintptr_t a, uintptr_t b)                   \
-	{                                                                      \
-		(void)a;                                                       \
-		(void)b;                                                       \
-		ubsan("__ubsan_handle_" #name, loc);                           \
-	}
-UBSAN_HANDLERS(UBSAN)
+#define UBSAN_REPORT ubsan
+UBSAN_HANDLERS(UBSAN_DEFINE)
