@@ -95,6 +95,10 @@ endfunction()
 # longest: the build directories, which may lie inside the source root,
 # come last.
 #
+# The checkers CMake runs beside a compiler (CMAKE_<LANG>_<checker>), which
+# would run with the unit's flags and fail on those they do not know.
+set(LIBKERN_CHECKERS CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
+
 # libkern_own_directory(): nothing of the toolchain's hosted defaults, nor
 # of what a superproject set for its own code before adding this tree,
 # reaches the targets of the calling directory (the unit's, the kernel's):
@@ -114,7 +118,7 @@ macro(libkern_own_directory)
 		foreach(_type IN LISTS _types)
 			set(CMAKE_${_lang}_FLAGS_${_type} "")
 		endforeach()
-		foreach(_checker CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
+		foreach(_checker IN LISTS LIBKERN_CHECKERS)
 			set(CMAKE_${_lang}_${_checker} "")
 		endforeach()
 	endforeach()
@@ -149,9 +153,8 @@ function(kernel_unit_options target)
 		INTERPROCEDURAL_OPTIMIZATION OFF
 		VISIBILITY_INLINES_HIDDEN OFF)
 	set_property(TARGET ${target} PROPERTY CXX_VISIBILITY_PRESET)
-	# A superproject's checkers, which would run with the unit's flags
-	# and fail on those they do not know (LIBKERN_TIDY runs clang-tidy).
-	foreach(checker CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
+	# A superproject's checkers (LIBKERN_TIDY runs clang-tidy).
+	foreach(checker IN LISTS LIBKERN_CHECKERS)
 		set_property(TARGET ${target} PROPERTY CXX_${checker})
 	endforeach()
 	foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES CMAKE_BUILD_TYPE)

@@ -83,7 +83,7 @@ places(const struct pick *p, int *at)
 }
 
 /* The named board next after place from, among those that take a core of
- * family (any, where family is 0), or null. */
+ * family (any, for ~0u), or null. */
 static const struct board *
 next_named(const int *at, int *from, unsigned family)
 {
@@ -92,7 +92,7 @@ next_named(const int *at, int *from, unsigned family)
 
 	for (unsigned i = 0; i < nboards; i++)
 		if (at[i] > *from && (best < 0 || at[i] < best) &&
-		    (family == 0 || (boards[i]->family & family))) {
+		    (boards[i]->family & family)) {
 			best = at[i];
 			b = boards[i];
 		}
@@ -135,7 +135,7 @@ board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 	p->named = next_named(at, &from, family);
 	if (p->named == NULL) {
 		from = -1;
-		p->named = next_named(at, &from, 0);
+		p->named = next_named(at, &from, ~0u);
 	}
 	if (core != NULL && try(p, core->board))
 		return;
