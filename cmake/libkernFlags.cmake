@@ -195,7 +195,6 @@ macro(libkern_target_flags)
 	# kernel_unit_options() clears: say so.
 	foreach(_what "add_compile_options()|COMPILE_OPTIONS"
 			"add_compile_definitions()|COMPILE_DEFINITIONS"
-			"add_definitions()|DEFINITIONS"
 			"include_directories()|INCLUDE_DIRECTORIES")
 		string(REPLACE "|" ";" _what "${_what}")
 		list(GET _what 1 _property)

@@ -103,9 +103,11 @@ set(LIBKERN_CHECKERS CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
 # of what a superproject set for its own code before adding this tree,
 # reaches the targets of the calling directory (the unit's, the kernel's):
 # the languages' flags for every build type, link flags, the standard
-# include directories, checkers, link-time optimisation, the directory's
-# options, definitions (add_definitions()'s other flags too), include
-# directories and link options.
+# include directories and libraries, checkers, visibility, link-time
+# optimisation, the directory's options, definitions, include directories,
+# link options and libraries.  (add_definitions()'s flags that are no
+# definitions cannot be read back, so as to be taken out: the unit gives
+# its -fPIC again after them, kernel_unit_compile_options().)
 macro(libkern_own_directory)
 	set(_types DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
 	foreach(_type IN LISTS CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES)
@@ -115,6 +117,8 @@ macro(libkern_own_directory)
 	foreach(_lang C CXX ASM)
 		set(CMAKE_${_lang}_FLAGS "")
 		set(CMAKE_${_lang}_STANDARD_INCLUDE_DIRECTORIES "")
+		set(CMAKE_${_lang}_STANDARD_LIBRARIES "")
+		unset(CMAKE_${_lang}_VISIBILITY_PRESET)
 		foreach(_type IN LISTS _types)
 			set(CMAKE_${_lang}_FLAGS_${_type} "")
 		endforeach()
@@ -128,14 +132,9 @@ macro(libkern_own_directory)
 	endforeach()
 	set(CMAKE_INTERPROCEDURAL_OPTIMIZATION OFF)
 	foreach(_property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES
-			LINK_OPTIONS)
+			LINK_OPTIONS LINK_LIBRARIES)
 		set_property(DIRECTORY PROPERTY ${_property} "")
 	endforeach()
-	get_directory_property(_definitions DEFINITIONS)
-	if(_definitions)
-		separate_arguments(_definitions UNIX_COMMAND "${_definitions}")
-		remove_definitions(${_definitions})
-	endif()
 endmacro()
 
 # The unit takes nothing else: what a target inherits from its directory

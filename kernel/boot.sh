@@ -45,7 +45,7 @@ while getopts fHEe:l:c:m:T:pq:Q:t:h opt; do
 	l) lines+=("$OPTARG") ;;
 	c) qemu+=(-cpu "$OPTARG") ;;
 	m) mem=$OPTARG ;;
-	T) tree=$OPTARG ;;
+	T) tree=$OPTARG; [[ $tree != -* ]] || tree=./$tree ;; # a file named -x
 	p) panic_device=0 ;;
 	q) qemu+=("$OPTARG") ;;
 	Q) program=$OPTARG ;;
