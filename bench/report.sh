@@ -26,12 +26,12 @@ tree_lock
 
 for p in ppc32 ppc32-clang; do
 	cmake --preset "$p" >/dev/null
-	cmake --build --preset "$p" --target count | grep -v '^\[' >"doc/perf/$p-counts.txt"
+	cmake --build --preset "$p" --target zenkns_count | grep -v '^\[' >"doc/perf/$p-counts.txt"
 done
 cat doc/perf/ppc32-counts.txt
 
 cmake --preset host >/dev/null
-cmake --build --preset host --target strsep_bench
+cmake --build --preset host --target zenkns_strsep_bench
 grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //' >doc/perf/host-cpu.txt
 cpu=$(cat doc/perf/host-cpu.txt)
 taskset -c 1 build/host/bench/strsep_bench \

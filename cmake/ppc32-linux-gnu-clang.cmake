@@ -1,7 +1,7 @@
 # ppc32-linux-gnu-clang.cmake - toolchain: the ppc32 target, compiled by clang
 # SPDX-License-Identifier: MIT
 
-set(LIBKERN_TARGET ppc32)
+set(ZENKNS_TARGET ppc32)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux-gnu.cmake)
 
 # clang finds Debian's powerpc-linux-gnu headers, libraries and binutils

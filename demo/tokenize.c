@@ -1,7 +1,7 @@
 /* tokenize.c - demo: split a string with zenkns_strsep, show every call */
 /* SPDX-License-Identifier: MIT */
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <errno.h>
 #include <getopt.h>

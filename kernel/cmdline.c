@@ -3,7 +3,7 @@
 
 #include "cmdline.h"
 
-#include <libkern.h>
+#include <zenkns.h>
 
 uint32_t
 cmdline_take(const unsigned char *v, uint32_t len, char *buf, size_t size,

@@ -1,7 +1,7 @@
 /* kern_assert.c - the kernel's assertion reporter, zenkns_kern_assert */
 /* SPDX-License-Identifier: MIT */
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include "kernel.h"
 

@@ -38,7 +38,7 @@ SECTIONS
 		*(.glink)
 	} :text
 
-	/* libkern.a's .got2 words point here: the report texts. */
+	/* libzenkns.a's .got2 words point here: the report texts. */
 	.rodata : {
 		__rodata_start = .;
 		/* The link address, as a value no relocation touches. */
@@ -70,13 +70,13 @@ SECTIONS
 		KEEP(*(__patchable_function_entries))
 		__patchable_end = .;
 	} :data
-	/* The unit's words first (its archives, libkern.a and the variants'
-	 * libkern_NAME.a): the self-test checks them. */
+	/* The unit's words first (its archives, libzenkns.a and the variants'
+	 * zenkns_NAME.a): the self-test checks them. */
 	.got2 : {
 		__got2_start = .;
 		__unit_got2_start = .;
-		*libkern.a:*(.got2)
-		*libkern_*.a:*(.got2)
+		*libzenkns.a:*(.got2)
+		*zenkns_*.a:*(.got2)
 		__unit_got2_end = .;
 		*(.got2)
 		__got2_end = .;

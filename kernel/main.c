@@ -1,7 +1,7 @@
 /* main.c - the kernel: board, tree, command line, suite, twice, exit */
 /* SPDX-License-Identifier: MIT */
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include "board.h"
 #include "cmdline.h"
@@ -38,7 +38,7 @@ fold(uint32_t *h, const char *s, uint32_t n)
 static void
 banner(const struct pick *p)
 {
-	kprintf("libkern bare-metal kernel on %s, core %s", board->name,
+	kprintf("zenkns bare-metal kernel on %s, core %s", board->name,
 	        core != NULL ? core->name : "unknown");
 	if (core != NULL && core->mask != 0xffffffffu)
 		kprintf(" rev %u.%u", p->pvr >> 4 & 0xf, p->pvr & 0xf);
@@ -72,11 +72,11 @@ show_word(const struct word *w, void *arg)
 			kprintf("  cut by the %u-byte limit\n", CMDLINE_MAX);
 		return;
 	}
-	want_fault |= kstreq(w->text, "libkern.fault");
-	want_fail |= kstreq(w->text, "libkern.fail");
-	want_hang |= kstreq(w->text, "libkern.hang");
-	want_misuse |= kstreq(w->text, "libkern.misuse");
-	want_unrelocated |= kstreq(w->text, "libkern.unrelocated");
+	want_fault |= kstreq(w->text, "zenkns.fault");
+	want_fail |= kstreq(w->text, "zenkns.fail");
+	want_hang |= kstreq(w->text, "zenkns.hang");
+	want_misuse |= kstreq(w->text, "zenkns.misuse");
+	want_unrelocated |= kstreq(w->text, "zenkns.unrelocated");
 	cmdline_name_value(w->text, &name, &value);
 	fold(&sp->digest, name, (uint32_t)kstrlen(name));
 	if (value != NULL)
@@ -256,9 +256,9 @@ read_cmdline(const struct pick *p, struct split *sp)
 static int
 misuse(void)
 {
-	kprintf("libkern.misuse: zenkns_strsep(NULL, \" \")\n");
+	kprintf("zenkns.misuse: zenkns_strsep(NULL, \" \")\n");
 	char *res = zenkns_strsep(NULL, " ");
-	kprintf("libkern.misuse: the result is %s\n",
+	kprintf("zenkns.misuse: the result is %s\n",
 	        res == NULL ? "null" : "not null");
 	return res != NULL;
 }
@@ -319,14 +319,13 @@ kmain(const void *fdt, const struct run *prev, uint32_t relocated)
 	here.digest = sp.digest;
 
 	if (want_hang && prev == NULL) {
-		kprintf("libkern.hang: looping, for the time limit to end\n");
+		kprintf("zenkns.hang: looping, for the time limit to end\n");
 		for (;;)
 			;
 	}
 	/* At the second address: the vectors have moved too. */
 	if (want_fault && prev != NULL) {
-		kprintf("libkern.fault: reading 0x%x\n",
-		        (unsigned)board->guard);
+		kprintf("zenkns.fault: reading 0x%x\n", (unsigned)board->guard);
 		(void)*(volatile const char *)board->guard;
 	}
 	int split_failed = prev != NULL ? same_split(prev, &sp) : 0;
@@ -343,7 +342,7 @@ kmain(const void *fdt, const struct run *prev, uint32_t relocated)
 		here.failed++;
 	}
 	if (want_fail && prev != NULL) {
-		kprintf("FAIL libkern.fail: one failure, as asked\n");
+		kprintf("FAIL zenkns.fail: one failure, as asked\n");
 		here.failed++;
 	}
 	kprintf("at 0x%x: %d passed, %d failed\n", (unsigned)here.at,

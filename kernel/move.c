@@ -156,7 +156,7 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 	}
 	if (leave_one && &__unit_got2_start[0] != &__unit_got2_end[0]) {
 		skip = (uintptr_t)__unit_got2_start - from;
-		kprintf("libkern.unrelocated: the unit's first .got2 word, at "
+		kprintf("zenkns.unrelocated: the unit's first .got2 word, at "
 		        "0x%x, left as it is\n",
 		        (unsigned)(to + skip));
 	}

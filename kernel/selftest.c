@@ -1,7 +1,7 @@
 /* selftest.c - the suite's cases with no OS beneath */
 /* SPDX-License-Identifier: MIT */
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include "board.h"
 #include "cases.h"
@@ -203,7 +203,7 @@ static int
 report_is(int i, const char *condition, int line)
 {
 	const struct report *r = &reports[i];
-	return kstreq(r->fmt, LIBKERN_ASSERT_FMT) && kstreq(r->qualifier, "") &&
+	return kstreq(r->fmt, ZENKNS_ASSERT_FMT) && kstreq(r->qualifier, "") &&
 	       kstreq(r->condition, condition) &&
 	       kstreq(r->file, STRSEP_SOURCE) && r->line == line;
 }

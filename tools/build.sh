@@ -36,15 +36,15 @@ step() {
 	fi
 }
 step cmake --preset ppc32
-flags=$(sed -n 's/^LIBKERN_TARGET_FLAGS:STRING=//p' build/ppc32/CMakeCache.txt)
+flags=$(sed -n 's/^ZENKNS_TARGET_FLAGS:STRING=//p' build/ppc32/CMakeCache.txt)
 if [ -n "$flags" ]; then
-	echo "note: build/ppc32 holds LIBKERN_TARGET_FLAGS='$flags', not the preset's default (none);"
-	echo "      configure a build directory of its own for them: cmake --preset ppc32 -B build/NAME -DLIBKERN_TARGET_FLAGS=..."
+	echo "note: build/ppc32 holds ZENKNS_TARGET_FLAGS='$flags', not the preset's default (none);"
+	echo "      configure a build directory of its own for them: cmake --preset ppc32 -B build/NAME -DZENKNS_TARGET_FLAGS=..."
 fi
-step cmake --build --preset ppc32 --target kern_archive kernel tokenize
+step cmake --build --preset ppc32 --target zenkns_archive zenkns_kernel zenkns_tokenize
 mv -f "$log" build/build.log
 
-echo "== the unit: build/ppc32/kernel-lib/libkern.a (the build checks it too)"
+echo "== the unit: build/ppc32/kernel-lib/libzenkns.a (the build checks it too)"
 ctest --preset ppc32 -R '^unit_check$' -V |
 	sed -n 's/^[0-9]*: \(ok\|FAIL\|info\|==\) /\1 /p'
 

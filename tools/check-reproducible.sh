@@ -13,7 +13,7 @@
 # REFERENCE-ARCHIVE byte for byte.  Either path could reach
 # __FILE__ or the debug records; neither may.  The CMAKE-ARGs are those
 # the reference build was configured with beyond its preset (its
-# LIBKERN_TARGET_FLAGS, say).
+# ZENKNS_TARGET_FLAGS, say).
 
 set -euo pipefail
 
@@ -40,10 +40,10 @@ same() {
 	local bld=$2
 	{
 		cmake --preset "$preset" -S "$src" -B "$bld" -G "$1" \
-			-DLIBKERN_TESTS=OFF -DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF "${args[@]}" &&
-			cmake --build "$bld" --target kern_archive -j "$(nproc 2>/dev/null || echo 2)"
+			-DZENKNS_TESTS=OFF -DZENKNS_DEMO=OFF -DZENKNS_BENCH=OFF "${args[@]}" &&
+			cmake --build "$bld" --target zenkns_archive -j "$(nproc 2>/dev/null || echo 2)"
 	} >"$log" 2>&1 || { cat "$log"; echo "FAIL  build at \"$src\" into \"$bld\""; exit 1; }
-	archive="$bld/kernel-lib/libkern.a"
+	archive="$bld/kernel-lib/libzenkns.a"
 	if cmp -s "$archive" "$ref"; then
 		echo "ok    identical: a checkout at \"${src#"$tmp"/}\", built with $1 into \"${bld#"$tmp"/}\""
 	else

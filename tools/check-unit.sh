@@ -6,7 +6,7 @@
 #
 # The build runs it on every archive it makes, and the tests on fixtures
 # that break each rule.  RULES is the target's rules, which the build
-# writes from its row in cmake/targets/ (libkern_rules_file): shell
+# writes from its row in cmake/targets/ (zenkns_rules_file): shell
 # assignments of
 #   target                the row's name;
 #   class, data, machine  the ELF identity;

@@ -4,7 +4,7 @@
 #
 # Each need is PACKAGE:TOOL, where TOOL is a command or an absolute path
 # that the package provides.  On Debian, missing packages are installed with
-# apt-get (through sudo when not root).  With LIBKERN_NO_INSTALL=1, or where
+# apt-get (through sudo when not root).  With ZENKNS_NO_INSTALL=1, or where
 # there is no dpkg, nothing is installed: the tools are looked for instead,
 # and the missing ones named.
 
@@ -19,7 +19,7 @@ fi
 # need_packages NEED...: make sure every need is met, or stop naming them.
 need_packages() {
 	local need pkg tool missing=() absent=() sudo=
-	if [ "${LIBKERN_NO_INSTALL-}" = 1 ] || ! command -v dpkg-query >/dev/null 2>&1; then
+	if [ "${ZENKNS_NO_INSTALL-}" = 1 ] || ! command -v dpkg-query >/dev/null 2>&1; then
 		for need in "$@"; do
 			tool=${need#*:}
 			case $tool in
@@ -43,7 +43,7 @@ need_packages() {
 
 	if ! command -v apt-get >/dev/null 2>&1; then
 		echo "error: missing Debian packages, and no apt-get to install them: ${missing[*]}" >&2
-		echo "       install them, or set LIBKERN_NO_INSTALL=1 to use tools found on PATH" >&2
+		echo "       install them, or set ZENKNS_NO_INSTALL=1 to use tools found on PATH" >&2
 		exit 1
 	fi
 	if [ "$(id -u)" -ne 0 ]; then

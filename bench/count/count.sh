@@ -2,11 +2,11 @@
 # count.sh - count exactly the instructions zenkns_strsep executes on ppc32, per workload, and fit its costs
 # SPDX-License-Identifier: MIT
 #
-# count.sh --program WORKLOADS --archive LIBKERN.A [--nm NM] [--objdump OBJDUMP]
+# count.sh --program WORKLOADS --archive LIBZENKNS.A [--nm NM] [--objdump OBJDUMP]
 #          [--qemu QEMU [--cpu CPU]] [{--check | --against} CALL BYTE COMPARISON CODE]
 #
 # WORKLOADS is bench/count/workloads.c linked static for ppc32 against
-# LIBKERN.A.  Each workload runs under user-mode qemu with one instruction
+# LIBZENKNS.A.  Each workload runs under user-mode qemu with one instruction
 # per translation block and no chaining (-singlestep -d nochain,exec), the
 # log filtered to the unit's functions as the linked program's symbol table
 # places them; every logged block is then one instruction of the unit.

@@ -15,7 +15,7 @@
  * comes from the emulator (count.sh).
  */
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Four ways to split a string in place, the same contract for each:
-//   unit     zenkns_strsep from libkern.a (two nested byte loops)
+//   unit     zenkns_strsep from libzenkns.a (two nested byte loops)
 //   strcspn  each token's end found with the C library's strcspn
 //   table    a 256-bit membership table built on every call, then one loop
 //   memchr   memchr for the one delimiter, given the length: the speed of
@@ -13,7 +13,7 @@
 // shows ns); bench/report.sh asks for CSV and makes the table and the plot from
 // it.
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 #
 # check.sh BUILD-DIR TOOLCHAIN OTHER-TOOLCHAIN CC [EMULATOR [ARG...]]
 #
-# With LIBKERN_WANT_FLAGS set, the installed package must record those
-# target flags; LIBKERN_HOOKS names an archive of the kernel's sanitizer
+# With ZENKNS_WANT_FLAGS set, the installed package must record those
+# target flags; ZENKNS_HOOKS names an archive of the kernel's sanitizer
 # hooks, which the consumers link where the unit calls them.
 # TOOLCHAIN is the toolchain file BUILD-DIR was configured with, OTHER-
 # TOOLCHAIN one for another processor ("-" for none, i.e. the host); CC is
@@ -40,9 +40,9 @@ fail() { echo "FAIL  $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "== installed tree"
 (cd "$prefix" && find . \( -type f -o -type l \) | sort)
-for f in lib/libkern.a include/libkern/libkern.h lib/cmake/libkern/libkernConfig.cmake \
-	lib/cmake/libkern/libkernConfigVersion.cmake \
-	lib/cmake/libkern/libkernTarget.cmake lib/pkgconfig/libkern.pc \
+for f in lib/libzenkns.a include/zenkns/zenkns.h lib/cmake/zenkns/zenknsConfig.cmake \
+	lib/cmake/zenkns/zenknsConfigVersion.cmake \
+	lib/cmake/zenkns/zenknsTarget.cmake lib/pkgconfig/zenkns.pc \
 	share/man/man9/strsep.9 share/man/man9/zenkns_strsep.9 \
 	share/man/man9/zenkns_kern_assert.9; do
 	[ -e "$prefix/$f" ] || fail "missing $f"
@@ -54,34 +54,34 @@ done
 
 # The header names the symbols a kernel links, as grep and ctags find
 # them, and defines nothing outside its own namespaces.
-header=$prefix/include/libkern/libkern.h
+header=$prefix/include/zenkns/zenkns.h
 while read -r name; do
-	grep -q "zenkns_$name(" "$header" || fail "libkern.h does not spell out zenkns_$name"
+	grep -q "zenkns_$name(" "$header" || fail "zenkns.h does not spell out zenkns_$name"
 done < <(awk '$1 == "export" || $1 == "import" { print $2 }' "$source_dir/kernel-lib/interface.txt")
-macros=$(sed -n 's/^# *define \([A-Za-z_][A-Za-z0-9_]*\).*/\1/p' "$header" | grep -Ev '^(LIBKERN_|zenkns_)' || true)
-[ -z "$macros" ] || fail "libkern.h defines outside LIBKERN_ and zenkns_: $macros"
-echo "ok    libkern.h spells out the prefixed names and defines only LIBKERN_ names"
+macros=$(sed -n 's/^# *define \([A-Za-z_][A-Za-z0-9_]*\).*/\1/p' "$header" | grep -Ev '^(ZENKNS_|zenkns_)' || true)
+[ -z "$macros" ] || fail "zenkns.h defines outside ZENKNS_ and zenkns_: $macros"
+echo "ok    zenkns.h spells out the prefixed names and defines only ZENKNS_ names"
 
 # A cross build searches packages only below its root path, so the package
 # is named by its directory.
 echo "== CMake package"
 mapfile -t tc < <(toolchain_arg "$toolchain")
-hooks=${LIBKERN_HOOKS-}
+hooks=${ZENKNS_HOOKS-}
 cmake -S "$here" -B "$tmp/consumer" -G Ninja "${tc[@]}" \
-	-Dlibkern_DIR="$prefix/lib/cmake/libkern" -DHOOKS="$hooks" >"$tmp/consumer.log"
+	-Dzenkns_DIR="$prefix/lib/cmake/zenkns" -DHOOKS="$hooks" >"$tmp/consumer.log"
 cmake --build "$tmp/consumer" >/dev/null
 run "$tmp/consumer/consumer"
 
 echo "== the target flags, as the package records them"
-want=${LIBKERN_WANT_FLAGS-}
-got_cmake=$(sed -n "s/^-- libkern_TARGET_FLAGS: '\(.*\)'$/\1/p" "$tmp/consumer.log")
-got_pc=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --variable=target_flags libkern)
-[ "$got_cmake" = "$want" ] || fail "libkern_TARGET_FLAGS is '$got_cmake', want '$want'"
-[ "$got_pc" = "$want" ] || fail "libkern.pc's target_flags is '$got_pc', want '$want'"
-echo "ok    libkern_TARGET_FLAGS and libkern.pc's target_flags: '$want'"
+want=${ZENKNS_WANT_FLAGS-}
+got_cmake=$(sed -n "s/^-- zenkns_TARGET_FLAGS: '\(.*\)'$/\1/p" "$tmp/consumer.log")
+got_pc=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --variable=target_flags zenkns)
+[ "$got_cmake" = "$want" ] || fail "zenkns_TARGET_FLAGS is '$got_cmake', want '$want'"
+[ "$got_pc" = "$want" ] || fail "zenkns.pc's target_flags is '$got_pc', want '$want'"
+echo "ok    zenkns_TARGET_FLAGS and zenkns.pc's target_flags: '$want'"
 
 echo "== processor names, as toolchain files spell them"
-names() { for p in "$@"; do cmake -DDIR="$prefix/lib/cmake/libkern" -DP="$p" -P "$here/processor.cmake"; done; }
+names() { for p in "$@"; do cmake -DDIR="$prefix/lib/cmake/zenkns" -DP="$p" -P "$here/processor.cmake"; done; }
 ppc32_names="powerpc PowerPC ppc ppc32 powerpcspe 440 ppc440 ppc405 476 603e ppc750 7400 7450 8540 8548 mpc8548 mpc83xx mpc5200 860 e200z6 e300c3 e500 e500v2 e500mc e5500 e6500 g4 titan"
 for p in $ppc32_names; do
 	names "$p" | grep -qx -- "-- $p: ppc32" || fail "CMAKE_SYSTEM_PROCESSOR $p is not taken for ppc32: $(names "$p")"
@@ -93,7 +93,7 @@ for p in ppc64 powerpc64 ppc64le powerpc64le; do
 	fi
 done
 echo "ok    ppc64 powerpc64 ppc64le powerpc64le: not ppc32"
-names "" | grep -q "names none of the targets libkern knows.*set CMAKE_SYSTEM_PROCESSOR in the toolchain file" ||
+names "" | grep -q "names none of the targets zenkns knows.*set CMAKE_SYSTEM_PROCESSOR in the toolchain file" ||
 	fail "an empty CMAKE_SYSTEM_PROCESSOR gets no useful refusal: $(names "")"
 echo "ok    an empty CMAKE_SYSTEM_PROCESSOR: $(names "" | sed 's/^-- : refused: //' | cut -c1-120)..."
 
@@ -101,7 +101,7 @@ echo "ok    an empty CMAKE_SYSTEM_PROCESSOR: $(names "" | sed 's/^-- : refused: 
 # built -nostdinc: CMake drops the sysroot's /usr/include, which the
 # compiler searches anyway, from the command line, and -nostdinc drops it
 # from the search.  The header's own directory is neither.
-echo "== a -nostdinc kernel, libkern in its sysroot's /usr"
+echo "== a -nostdinc kernel, zenkns in its sysroot's /usr"
 sysroot=$tmp/sysroot
 cmake --install "$build" --prefix "$sysroot/usr" >/dev/null
 {
@@ -111,12 +111,12 @@ cmake --install "$build" --prefix "$sysroot/usr" >/dev/null
 } >"$tmp/sysroot.cmake"
 if ! { cmake -S "$here/nostdinc" -B "$tmp/nostdinc" -G Ninja \
 	-DCMAKE_TOOLCHAIN_FILE="$tmp/sysroot.cmake" \
-	-Dlibkern_DIR="$sysroot/usr/lib/cmake/libkern" &&
+	-Dzenkns_DIR="$sysroot/usr/lib/cmake/zenkns" &&
 	cmake --build "$tmp/nostdinc"; } >"$tmp/nostdinc.log" 2>&1; then
 	cat "$tmp/nostdinc.log"
-	fail "a -nostdinc kernel with CMAKE_SYSROOT does not find libkern.h"
+	fail "a -nostdinc kernel with CMAKE_SYSROOT does not find zenkns.h"
 fi
-echo "ok    libkern.h found by a -nostdinc kernel whose sysroot's /usr holds it"
+echo "ok    zenkns.h found by a -nostdinc kernel whose sysroot's /usr holds it"
 
 echo "== pkg-config and make"
 # make expands a "$" of a variable its command line sets: doubled, it
@@ -136,17 +136,17 @@ run "$tmp/cross/consumer-make"
 
 # With the superproject's own settings for its directories and targets
 # (KERNEL_SETTINGS), which the unit must not take, and configuring must
-# say it leaves out.  (BUILD-DIR's LIBKERN_TARGET comes from the toolchain.)
+# say it leaves out.  (BUILD-DIR's ZENKNS_TARGET comes from the toolchain.)
 echo "== add_subdirectory, with a kernel's settings for its own code"
 # With the bare-metal kernel too where BUILD-DIR has it: its objects and
 # its own build of the unit take none of them either.
 super_kernel=()
-if grep -qx 'LIBKERN_KERNEL:BOOL=ON' "$build/CMakeCache.txt" &&
+if grep -qx 'ZENKNS_KERNEL:BOOL=ON' "$build/CMakeCache.txt" &&
 	[ -d "$build/kernel" ]; then
-	super_kernel=(-DLIBKERN_KERNEL=ON)
+	super_kernel=(-DZENKNS_KERNEL=ON)
 fi
 cmake -S "$source_dir/tests/superproject" -B "$tmp/super" -G Ninja "${tc[@]}" \
-	-DLIBKERN_SOURCE_DIR="$source_dir" -DKERNEL_SETTINGS=ON "${super_kernel[@]}" \
+	-DZENKNS_SOURCE_DIR="$source_dir" -DKERNEL_SETTINGS=ON "${super_kernel[@]}" \
 	-DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$tmp/super.log"
 for said in "add_compile_options() of the project above ('-fno-pic -fsanitize=undefined -flto'): left out of the unit" \
 	"add_compile_definitions() of the project above ('KERNEL_SETTING=1'): left out of the unit" \
@@ -175,9 +175,9 @@ echo "ok    the unit takes none of the superproject's settings, and configuring 
 echo "== a build for another processor"
 mapfile -t tc < <(toolchain_arg "$other")
 if cmake -S "$here" -B "$tmp/other" -G Ninja "${tc[@]}" \
-	-Dlibkern_DIR="$prefix/lib/cmake/libkern" >"$tmp/other.log" 2>&1; then
-	fail "find_package accepted a libkern built for another processor"
+	-Dzenkns_DIR="$prefix/lib/cmake/zenkns" >"$tmp/other.log" 2>&1; then
+	fail "find_package accepted a zenkns built for another processor"
 fi
 grep -q 'is built for' "$tmp/other.log" ||
 	{ cat "$tmp/other.log"; fail "refused without the package's own message"; }
-tr -s ' \n' ' ' <"$tmp/other.log" | grep -o 'the libkern in [^;]*' | sed 's/^/ok    refused: /; s/ in [^ ]* is built/ is built/'
+tr -s ' \n' ' ' <"$tmp/other.log" | grep -o 'the zenkns package in [^;]*' | sed 's/^/ok    refused: /; s/ in [^ ]* is built/ is built/'

@@ -36,7 +36,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#if LIBKERN_FDT_ORACLE
+#if ZENKNS_FDT_ORACLE
 #include <libfdt.h>
 #endif
 
@@ -106,7 +106,7 @@ check_has_string(const unsigned char *list, uint32_t len)
 	}
 }
 
-#if LIBKERN_FDT_SPLIT
+#if ZENKNS_FDT_SPLIT
 struct line {
 	char *buf;
 	size_t len;
@@ -152,7 +152,7 @@ split(const unsigned char *v, uint32_t len)
 }
 #endif
 
-#if LIBKERN_FDT_ORACLE
+#if ZENKNS_FDT_ORACLE
 constexpr size_t oracle_max = 1 << 20;
 
 // libfdt's value of prop at path, or null with *err.
@@ -205,7 +205,7 @@ oracle(const unsigned char *tree, size_t n, int open, const fdt_problem &why,
        int cst, const unsigned char *compat, uint32_t clen, int st,
        const unsigned char *val, uint32_t vlen)
 {
-#if LIBKERN_FDT_ORACLE
+#if ZENKNS_FDT_ORACLE
 	// libfdt 1.6.1's fdt_check_full() crashes on some trees of version
 	// 15 and older (fdtwrite.py's version-15), which the walk refuses.
 	if (n < 40 || n > oracle_max || fdt_totalsize(tree) > n ||
@@ -297,7 +297,7 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t n)
 			if (line != val ||
 			    len != vlen - (vlen > 0 && val[vlen - 1] == 0))
 				fail("the command line is not the value");
-#if LIBKERN_FDT_SPLIT
+#if ZENKNS_FDT_SPLIT
 			split(line, len);
 #endif
 		}

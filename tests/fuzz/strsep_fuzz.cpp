@@ -7,7 +7,7 @@
 // inaccessible page, the list read-only (guarded.h), so a read past either
 // terminator faults on any build.
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <cstdint>
 #include <cstdio>

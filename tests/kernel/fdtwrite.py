@@ -124,7 +124,10 @@ def field(tree, name):
     return struct.unpack_from(">I", tree, 4 * HEADER.index(name))[0]
 
 
-def good(board, bootargs=b"root=/dev/vda1 libkern.tree\0", chosen="chosen",
+BOOTARGS = b"root=/dev/vda1 zenkns.tree\0"
+
+
+def good(board, bootargs=BOOTARGS, chosen="chosen",
          chosen_props=None):
     props = [("bootargs", bootargs)] if chosen_props is None else chosen_props
     return Tree("", [("compatible", COMPATIBLE[board]), ("model", b"test\0")], [
@@ -193,7 +196,7 @@ def cases(board):
         body[:cut], be32(PROP, len(value), fake + len(strings)) + pad4(value) + strings +
         b"bootargs\0")
     # /chosen/bootargs claims more bytes than the structure block holds.
-    yield "value-past-the-block", replace(serialise(t), be32(PROP, 28), be32(PROP, 0x10000))
+    yield "value-past-the-block", replace(serialise(t), be32(PROP, len(BOOTARGS)), be32(PROP, 0x10000))
     # A tag of kind 7 where /cpus begins.
     yield "unknown-tag", replace(serialise(t), be32(BEGIN_NODE) + b"cpus", be32(7) + b"cpus")
     # And one of kind 0, which the kernel must still show.
@@ -212,8 +215,7 @@ def cases(board):
     yield "no-end-tag", raw(body[:-4], strings)
     # The structure block stops right after the bootargs value: /chosen
     # and the root are never closed.
-    bootargs = b"root=/dev/vda1 libkern.tree\0"
-    cut = body.index(bootargs) + len(pad4(bootargs))
+    cut = body.index(BOOTARGS) + len(pad4(BOOTARGS))
     yield "struct-ends-after-bootargs", raw(body[:cut], strings)
     # The reservation block last, one entry and no terminating one after
     # it; and one that starts at totalsize.
@@ -288,7 +290,7 @@ def cases(board):
     # times over: small enough for every fuzz run and mutation.
     for case, count, length in ("slow-names", 200000, 2 << 20), ("slow-names-small", 400, 2048):
         slow = good(board, chosen_props=[("bootargs" + "x" * length, b"")] * count + [
-            ("bootargs", b"root=/dev/vda1 libkern.slow\0")])
+            ("bootargs", b"root=/dev/vda1 zenkns.slow\0")])
         yield case, serialise(slow)
 
 

@@ -19,8 +19,8 @@ root=$(cd "$here/../.." && pwd)
 args "usage: faults.sh [BUILD]    (BUILD: a configured host build, default build/host)" 0 1 "$@"
 build=${1:-$root/build/host}
 include=$build/kernel-lib/include
-if [ ! -f "$include/libkern.h" ]; then
-	echo "faults.sh: no $include/libkern.h: configure the build first (cmake --preset host)" >&2
+if [ ! -f "$include/zenkns.h" ]; then
+	echo "faults.sh: no $include/zenkns.h: configure the build first (cmake --preset host)" >&2
 	exit 2
 fi
 

@@ -7,7 +7,7 @@
 #   MACHINE  ppc32: the unit's target, plain char unsigned (ppc32_machdep.ml);
 #            i686: Frama-C's gcc_x86_32, plain char signed, as on the ports
 #            that have it
-#   INCLUDE  the directory of the build's libkern.h
+#   INCLUDE  the directory of the build's zenkns.h
 #   WORKDIR  where the prover configuration, WP's session and the log go
 #   SOURCE   the routine's source; the tree's strsep.cpp by default
 #
@@ -65,7 +65,7 @@ case $run in
 	;;
 esac
 mkdir "$run/include"
-cp "$here/strsep_proof.h" "$include/libkern.h" "$root/kernel-lib/src/kassert.h" "$run/include/"
+cp "$here/strsep_proof.h" "$include/zenkns.h" "$root/kernel-lib/src/zenkns_assert.h" "$run/include/"
 cp "$here/ppc32_machdep.ml" "$run/"
 cp "$source" "$run/strsep.cpp"
 
@@ -84,7 +84,7 @@ why3 config detect >why3-detect.log 2>&1 || {
 log=$work/wp.log
 status=0
 (cd "$run" && frama-c -no-frama-c-stdlib "${model[@]}" \
-	-cpp-extra-args="-x c -nostdinc -include include/strsep_proof.h -Iinclude -DLIBKERN_SOURCE" \
+	-cpp-extra-args="-x c -nostdinc -include include/strsep_proof.h -Iinclude -DZENKNS_SOURCE" \
 	strsep.cpp \
 	-wp -wp-rte -wp-smoke-tests -wp-prover cvc4 -wp-timeout 20 -wp-cache none \
 	-wp-par "$(nproc 2>/dev/null || echo 2)" -wp-session session \

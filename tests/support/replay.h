@@ -4,7 +4,7 @@
 #ifndef REPLAY_H
 #define REPLAY_H
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <string>
 #include <string_view>

@@ -204,7 +204,7 @@ case_boot_failure_needs_a_kernel_that_ran() {
 			bash kernel/boot.sh $f bamboo "$empty"
 	done <<'EOF'
 ok   contract cases: 15 passed, 1 failed\n179 passed, 1 failed|1|-f|0|^boot\.sh: ok \(bamboo, exit status 1\)$
-word 0  "libkern.fault"\n\nfault: vector 13 (data TLB miss) at 0x1234, data address 0x10000000|1|-f|0|^boot\.sh: ok \(bamboo, exit status 1\)$
+word 0  "zenkns.fault"\n\nfault: vector 13 (data TLB miss) at 0x1234, data address 0x10000000|1|-f|0|^boot\.sh: ok \(bamboo, exit status 1\)$
 180 passed, 0 failed|1|-f|1|no kernel reported a failure
 179 passed, 1 failed|0|-f|1|exit status 0 where a failure was expected
 180 passed, 0 failed|0||0|^boot\.sh: ok \(bamboo, exit status 0\)$
@@ -302,7 +302,7 @@ while :; do sleep 0.1; done'
 interrupted() {
 	local pid
 	set -m
-	(cd "$tmp/tree" && LIBKERN_NO_INSTALL=1 exec bash "tools/$1") >"$tmp/out" 2>&1 &
+	(cd "$tmp/tree" && ZENKNS_NO_INSTALL=1 exec bash "tools/$1") >"$tmp/out" 2>&1 &
 	pid=$!
 	set +m
 	if ! wait_for "$MARKS" '^started$'; then
@@ -388,10 +388,10 @@ echo "leave $RUN" >>"$CALLS"'
 	standin ctest 'echo "enter $RUN" >>"$CALLS"; echo "1: ok    the stand-in check"; echo "leave $RUN" >>"$CALLS"'
 	standin qemu-system-ppc 'echo "1 passed, 0 failed"'
 	touch "$ctl/hold"
-	(cd "$tree" && RUN=A LIBKERN_NO_INSTALL=1 bash tools/build.sh) >"$tmp/a.out" 2>&1 &
+	(cd "$tree" && RUN=A ZENKNS_NO_INSTALL=1 bash tools/build.sh) >"$tmp/a.out" 2>&1 &
 	a=$!
 	for ((i = 0; i < 600; i++)); do [ -d "$ctl/held" ] && break; sleep 0.1; done
-	(cd "$tree" && RUN=B LIBKERN_NO_INSTALL=1 bash tools/build.sh) >"$tmp/b.out" 2>&1 &
+	(cd "$tree" && RUN=B ZENKNS_NO_INSTALL=1 bash tools/build.sh) >"$tmp/b.out" 2>&1 &
 	b=$!
 	for ((i = 0; i < 600; i++)); do
 		grep -q 'waiting for' "$tmp/b.out" && break
@@ -434,7 +434,7 @@ echo "leave $RUN" >>"$CALLS"'
 case_build_from_a_fresh_awkward_checkout() {
 	local src="$tmp/a user's dir (ü) [1], {x}/proj" rc=0
 	copy_tree "$src"
-	(cd "$src" && LIBKERN_NO_INSTALL=1 bash tools/build.sh) >"$tmp/out" 2>&1 || rc=$?
+	(cd "$src" && ZENKNS_NO_INSTALL=1 bash tools/build.sh) >"$tmp/out" 2>&1 || rc=$?
 	holds "build.sh passes from $src" \
 		"build.sh exits $rc from $src: $(tail -n 30 "$tmp/out")" [ "$rc" -eq 0 ]
 	local notes
@@ -469,7 +469,7 @@ EOF
 	for status in 0 3; do
 		rm -f "$record"
 		rc=0
-		CI_RECORD=$record CI_STATUS=$status TMPDIR=$tmp/t LIBKERN_NO_INSTALL=1 \
+		CI_RECORD=$record CI_STATUS=$status TMPDIR=$tmp/t ZENKNS_NO_INSTALL=1 \
 			bash "$repo/.ci/run" >"$tmp/out" 2>&1 || rc=$?
 		if [ ! -s "$record" ]; then
 			fail ".ci/run (tests exit $status): tools/test.sh never ran: $(tail -n 2 "$tmp/out" | paste -sd '|' -)"
@@ -530,11 +530,11 @@ case_configure_refuses_paths_cmake_cannot_take() {
 	expect 1 "The build tree's path holds a \"=\": clang, the unit's compiler" \
 		cmake -S "$good" -B "$tmp/x=y" "${clang[@]}"
 	expect 1 "The build tree's path holds a \"%\", which the profile runtime reads" \
-		cmake -S "$good" -B "$tmp/cov 100%" "${clang[@]}" -DLIBKERN_COVERAGE=ON -DLIBKERN_CHECK=OFF
+		cmake -S "$good" -B "$tmp/cov 100%" "${clang[@]}" -DZENKNS_COVERAGE=ON -DZENKNS_CHECK=OFF
 	# And where the kernel is built, a "$" (its link line takes the path).
 	copy_tree "$tmp/a\$b/src"
 	expect 1 "The source tree's path holds a \"\\$\", which CMake mangles on the kernel's" \
-		cmake -S "$tmp/a\$b/src" -B "$tmp/build-ppc32" -G Ninja -DLIBKERN_TARGET=ppc32 \
+		cmake -S "$tmp/a\$b/src" -B "$tmp/build-ppc32" -G Ninja -DZENKNS_TARGET=ppc32 \
 		-DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross-linux-gnu.cmake"
 }
 
@@ -545,8 +545,8 @@ case_demo_tests_take_any_emulator_path() {
 	local emu="$tmp/emulator's dir (1) \$HOME & co"
 	mkdir -p "$emu"
 	ln -s "$(command -v qemu-ppc-static)" "$emu/qemu-ppc-static"
-	if ! cmake --preset ppc32 -S "$root" -B "$tmp/b" -DLIBKERN_QEMU_PROGRAM="$emu/qemu-ppc-static" \
-		>"$tmp/log" 2>&1 || ! cmake --build "$tmp/b" --target tokenize >>"$tmp/log" 2>&1; then
+	if ! cmake --preset ppc32 -S "$root" -B "$tmp/b" -DZENKNS_QEMU_PROGRAM="$emu/qemu-ppc-static" \
+		>"$tmp/log" 2>&1 || ! cmake --build "$tmp/b" --target zenkns_tokenize >>"$tmp/log" 2>&1; then
 		fail "the ppc32 build: $(tail -n 5 "$tmp/log" | paste -sd '|' -)"
 		return
 	fi
@@ -558,7 +558,7 @@ case_demo_tests_take_any_emulator_path() {
 	done
 }
 
-# check-unit.sh on the build's archive (LIBKERN_ARCHIVE and LIBKERN_RULES,
+# check-unit.sh on the build's archive (ZENKNS_ARCHIVE and ZENKNS_RULES,
 # which the test sets; the host preset's by default), through a readelf
 # whose every answer goes on for many lines after what the rules look
 # for: a match found early must still count.  (printf into grep -q under
@@ -566,8 +566,8 @@ case_demo_tests_take_any_emulator_path() {
 # SIGPIPE, and the pipeline fails; the long answer makes that race a
 # certainty.)
 case_unit_check_reads_long_tool_output() {
-	local archive=${LIBKERN_ARCHIVE:-$root/build/host/kernel-lib/libkern.a}
-	local rules=${LIBKERN_RULES:-$root/build/host/rules/x86_64.sh}
+	local archive=${ZENKNS_ARCHIVE:-$root/build/host/kernel-lib/libzenkns.a}
+	local rules=${ZENKNS_RULES:-$root/build/host/rules/x86_64.sh}
 	if [ ! -f "$archive" ] || [ ! -f "$rules" ]; then
 		fail "no archive $archive or rules $rules to check"
 		return
@@ -591,16 +591,16 @@ EOF
 # A target is its row: a port stating armhf's facts under another name
 # gets armhf's tests, and they pass, with no other file touched; a row
 # with a mistake (a wrong machine) is refused at configure as the row's,
-# not blamed on LIBKERN_TARGET_FLAGS, of which there are none.
+# not blamed on ZENKNS_TARGET_FLAGS, of which there are none.
 case_target_rows_alone() {
 	local tree=$tmp/tree rc=0
 	copy_tree "$tree"
 	mv "$tree/cmake/targets/armhf.cmake" "$tree/cmake/targets/armv7.cmake"
 	sed -i 's/^set(t_machine PowerPC)$/set(t_machine MIPS)/' "$tree/cmake/targets/ppc32.cmake"
-	if ! cmake -S "$tree" -B "$tmp/armv7" -G Ninja -DLIBKERN_TARGET=armv7 \
+	if ! cmake -S "$tree" -B "$tmp/armv7" -G Ninja -DZENKNS_TARGET=armv7 \
 		-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/cross-linux-gnu.cmake" \
-		-DLIBKERN_DEMO=OFF -DLIBKERN_BENCH=OFF >"$tmp/log" 2>&1 ||
-		! cmake --build "$tmp/armv7" --target unit_check_fixtures >>"$tmp/log" 2>&1; then
+		-DZENKNS_DEMO=OFF -DZENKNS_BENCH=OFF >"$tmp/log" 2>&1 ||
+		! cmake --build "$tmp/armv7" --target zenkns_unit_check_fixtures >>"$tmp/log" 2>&1; then
 		fail "the armv7 row's build: $(tail -n 5 "$tmp/log" | paste -sd '|' -)"
 	else
 		ctest --test-dir "$tmp/armv7" -R '^unit_check_rejects_float' --no-tests=error \
@@ -611,7 +611,7 @@ case_target_rows_alone() {
 	fi
 	# (CMake wraps the message at blanks: its second line.)
 	expect 1 "^  it fails the object check by row ppc32's rules \(cmake/targets/ppc32\.cmake\):$" \
-		cmake -S "$tree" -B "$tmp/ppc32" -G Ninja -DLIBKERN_TARGET=ppc32 \
+		cmake -S "$tree" -B "$tmp/ppc32" -G Ninja -DZENKNS_TARGET=ppc32 \
 		-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/cross-linux-gnu.cmake"
 }
 

@@ -4,9 +4,9 @@
 #
 # check.sh ARCHIVE INCLUDE-DIR TRIPLE EMULATOR [ARG...]
 #
-# INCLUDE-DIR holds the build's libkern.h; TRIPLE names the target's GNU
-# tools, and clang's target; LIBKERN_HOOKS an archive of the kernel's
-# sanitizer hooks, linked where the unit calls them; LIBKERN_REPORT the
+# INCLUDE-DIR holds the build's zenkns.h; TRIPLE names the target's GNU
+# tools, and clang's target; ZENKNS_HOOKS an archive of the kernel's
+# sanitizer hooks, linked where the unit calls them; ZENKNS_REPORT the
 # report of a null stringp, as the build reads it from the source.
 #
 # ld -r merges the objects' .got2 tables, and bfd then rewrites the
@@ -30,7 +30,7 @@ case ${1-} in -h | --help) echo "$usage"; exit 0 ;; esac
 archive=$1 header_dir=$2 triple=$3
 shift 3
 [ -f "$archive" ] || { echo "check.sh: no such archive: $archive" >&2; exit 2; }
-[ -r "$header_dir/libkern.h" ] || { echo "check.sh: no libkern.h in $header_dir" >&2; exit 2; }
+[ -r "$header_dir/zenkns.h" ] || { echo "check.sh: no zenkns.h in $header_dir" >&2; exit 2; }
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
@@ -46,8 +46,8 @@ echo "== built-in.o: the calls into the kernel"
 "$triple-readelf" -rW "$tmp/built-in.o" | grep 'zenkns_kern_assert' |
 	awk '{ print "      ", $3, $5, $6, $7 }' | sort -u
 
-[ -n "${LIBKERN_REPORT-}" ] || fail "LIBKERN_REPORT is not set"
-want=$(printf '%s\n' "report: $LIBKERN_REPORT" 'misuse: null' 'token: a, fs')
+[ -n "${ZENKNS_REPORT-}" ] || fail "ZENKNS_REPORT is not set"
+want=$(printf '%s\n' "report: $ZENKNS_REPORT" 'misuse: null' 'token: a, fs')
 # off_target PROGRAM: the unit's calls out of it that branch into a
 # function rather than to its start, as objdump names their targets (a
 # branch to the next instruction, for the address of the code, stays in).
@@ -66,7 +66,7 @@ link() { # NAME LINK-COMMAND...: links and runs; sets miss to its calls off targ
 	local name=$1 out
 	shift
 	refused=
-	if ! "$@" -static "$tmp/main.o" "$tmp/built-in.o" ${LIBKERN_HOOKS:+"$LIBKERN_HOOKS"} \
+	if ! "$@" -static "$tmp/main.o" "$tmp/built-in.o" ${ZENKNS_HOOKS:+"$ZENKNS_HOOKS"} \
 		-o "$tmp/$name" 2>"$tmp/$name.log"; then
 		if [ "$name" = ld.lld ] && [ -n "$pltseq" ] &&
 			refused=$(grep -om 1 'unknown relocation ([0-9]*)' "$tmp/$name.log"); then

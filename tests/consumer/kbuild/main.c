@@ -1,9 +1,9 @@
 /* main.c - the kernel of the Kbuild-style link: the reporter, and a misuse */
 /* SPDX-License-Identifier: MIT */
 
-#include <libkern.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <zenkns.h>
 
 const char *kernel_name(int i);
 

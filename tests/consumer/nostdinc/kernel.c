@@ -1,7 +1,7 @@
-/* kernel.c - a -nostdinc kernel's file: libkern.h and nothing of a C library */
+/* kernel.c - a -nostdinc kernel's file: zenkns.h and nothing of a C library */
 /* SPDX-License-Identifier: MIT */
 
-#include <libkern.h>
+#include <zenkns.h>
 
 void
 zenkns_kern_assert(const char *fmt, ...)

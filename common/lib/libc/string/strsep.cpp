@@ -2,7 +2,7 @@
 /* SPDX-License-Identifier: MIT */
 
 /*
- * Copyright (c) 2026 The libkern authors
+ * Copyright (c) 2026 The zenkns authors
  *
  * Permission is hereby granted, free of charge, to any person obtaining a
  * copy of this software and associated documentation files (the
@@ -63,9 +63,9 @@
  * reads them from this file.
  */
 
-#include <libkern.h>
+#include <zenkns.h>
 
-#include <kassert.h>
+#include <zenkns_assert.h>
 
 /* The cold path: report null arguments, stringp's first. */
 /*@ assigns kern_assert_state;
@@ -73,8 +73,8 @@
 __attribute__((cold, noinline)) static char *
 nullarg(char **stringp, const char *delim)
 {
-	KASSERT(stringp != NULL);
-	KASSERT(delim != NULL);
+	ZENKNS_ASSERT(stringp != NULL);
+	ZENKNS_ASSERT(delim != NULL);
 	return nullptr;
 }
 

@@ -1,7 +1,7 @@
-/* strsep_caller.c - C code calling zenkns_strsep through libkern.h */
+/* strsep_caller.c - C code calling zenkns_strsep through zenkns.h */
 /* SPDX-License-Identifier: MIT */
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <stdarg.h>
 #include <stdio.h>

@@ -1,7 +1,7 @@
 // strsep_concurrency_test.cpp - many threads, one shared delimiter list
 // SPDX-License-Identifier: MIT
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // model says.  String and list each end at an inaccessible page, so a read
 // past either terminator faults; the list is read-only.
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <cstdio>
 #include <string>

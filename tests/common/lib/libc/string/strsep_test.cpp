@@ -1,7 +1,7 @@
 // strsep_test.cpp - tests of zenkns_strsep as the archive exports it
 // SPDX-License-Identifier: MIT
 
-#include <libkern.h>
+#include <zenkns.h>
 
 #include <gtest/gtest.h>
 
@@ -244,7 +244,7 @@ TEST(Reports, NameTheLinesAndFormatTheKernelPrints)
 	EXPECT_EQ(STRSEP_LINE_STRINGP, 76);
 	EXPECT_EQ(STRSEP_LINE_DELIM, 77);
 	EXPECT_STREQ(STRSEP_SOURCE, "common/lib/libc/string/strsep.cpp");
-	EXPECT_STREQ(LIBKERN_ASSERT_FMT,
+	EXPECT_STREQ(ZENKNS_ASSERT_FMT,
 	             "kernel %sassertion \"%s\" failed: file \"%s\", line %d ");
 }
 
@@ -265,7 +265,7 @@ TEST_P(Reports, FiveArgumentsExactlyThenNull)
 	ASSERT_EQ(reports().size(), want.size());
 	for (size_t i = 0; i < want.size(); i++) {
 		const Report &r = reports()[i];
-		EXPECT_EQ(r.fmt, LIBKERN_ASSERT_FMT);
+		EXPECT_EQ(r.fmt, ZENKNS_ASSERT_FMT);
 		EXPECT_EQ(r.qualifier, "");
 		EXPECT_EQ(r.condition, want[i].first);
 		EXPECT_EQ(r.file, STRSEP_SOURCE);

@@ -1,4 +1,4 @@
-# libkernTarget.cmake - the targets' rows: the name a processor goes by, and all the build knows of it
+# zenknsTarget.cmake - the targets' rows: the name a processor goes by, and all the build knows of it
 # SPDX-License-Identifier: MIT
 #
 # Each target is one file, targets/<name>.cmake, that sets the t_*
@@ -29,7 +29,7 @@
 #   t_abi_imports  compiler helpers the unit may call, supplied under
 #                  these names by libgcc or the kernel (the hooks of
 #                  instrumentation flags, -pg's _mcount among them, are
-#                  allowed with their flags: libkernFlags.cmake)
+#                  allowed with their flags: zenknsFlags.cmake)
 #   t_fp_insns     a regex over "MNEMONIC OPERANDS", as objdump shows them,
 #                  of the instructions that use floating-point or vector
 #                  registers
@@ -47,13 +47,13 @@
 #                  check judges the writable sections that instrumentation
 #                  flags emit, which a row without it refuses
 
-set(LIBKERN_TARGET_ROWS ${CMAKE_CURRENT_LIST_DIR}/targets)
+set(ZENKNS_TARGET_ROWS ${CMAKE_CURRENT_LIST_DIR}/targets)
 
-# libkern_target_row(<name>): the defaults, then row <name>'s t_*
+# zenkns_target_row(<name>): the defaults, then row <name>'s t_*
 # variables, in the caller's scope.
-macro(libkern_target_row name)
-	if(NOT EXISTS "${LIBKERN_TARGET_ROWS}/${name}.cmake")
-		libkern_known_targets(_known)
+macro(zenkns_target_row name)
+	if(NOT EXISTS "${ZENKNS_TARGET_ROWS}/${name}.cmake")
+		zenkns_known_targets(_known)
 		list(JOIN _known " " _known)
 		message(FATAL_ERROR "no target row ${name}: the known ones are ${_known}")
 	endif()
@@ -64,32 +64,32 @@ macro(libkern_target_row name)
 		set(t_${_v} "")
 	endforeach()
 	set(t_pic_visible yes)
-	include("${LIBKERN_TARGET_ROWS}/${name}.cmake")
+	include("${ZENKNS_TARGET_ROWS}/${name}.cmake")
 	if(t_spellings STREQUAL "")
 		set(t_spellings "${t_processor}")
 	endif()
 endmacro()
 
-# libkern_known_targets(<var>): the names of every row, as a list.  The
+# zenkns_known_targets(<var>): the names of every row, as a list.  The
 # glob's own characters in the path ("[1]" in a checkout's name) are
 # escaped as classes of one.
-function(libkern_known_targets var)
-	string(REGEX REPLACE "([][*?])" "[\\1]" dir "${LIBKERN_TARGET_ROWS}")
-	file(GLOB rows LIST_DIRECTORIES false RELATIVE "${LIBKERN_TARGET_ROWS}"
+function(zenkns_known_targets var)
+	string(REGEX REPLACE "([][*?])" "[\\1]" dir "${ZENKNS_TARGET_ROWS}")
+	file(GLOB rows LIST_DIRECTORIES false RELATIVE "${ZENKNS_TARGET_ROWS}"
 		"${dir}/*.cmake")
 	list(TRANSFORM rows REPLACE "\\.cmake$" "")
 	list(SORT rows)
 	set(${var} ${rows} PARENT_SCOPE)
 endfunction()
 
-# libkern_target(<var> <processor>): the row whose spellings take
+# zenkns_target(<var> <processor>): the row whose spellings take
 # CMAKE_SYSTEM_PROCESSOR as a toolchain spells it (powerpc, ppc440, e500mc,
 # AMD64, arm64, ...); empty when none does.
-function(libkern_target var processor)
+function(zenkns_target var processor)
 	string(TOLOWER "${processor}" p)
-	libkern_known_targets(names)
+	zenkns_known_targets(names)
 	foreach(name IN LISTS names)
-		libkern_target_row(${name})
+		zenkns_target_row(${name})
 		if(NOT p STREQUAL "" AND p MATCHES "^(${t_spellings})$")
 			set(${var} ${name} PARENT_SCOPE)
 			return()
@@ -98,14 +98,14 @@ function(libkern_target var processor)
 	set(${var} "" PARENT_SCOPE)
 endfunction()
 
-# libkern_rules_file(<name> <file> [FLAGS <target flags>] [DEBUG <kind>]):
+# zenkns_rules_file(<name> <file> [FLAGS <target flags>] [DEBUG <kind>]):
 # the check's rules of row <name>, as shell assignments for
 # tools/check-unit.sh; with the kernel's target flags, what their
-# instrumentation lets the unit have (libkernFlags.cmake), and with DEBUG
+# instrumentation lets the unit have (zenknsFlags.cmake), and with DEBUG
 # where its debug records are: records (the default), split or none.
-function(libkern_rules_file name file)
+function(zenkns_rules_file name file)
 	cmake_parse_arguments(PARSE_ARGV 2 arg "" "FLAGS;DEBUG" "")
-	libkern_target_row(${name})
+	zenkns_target_row(${name})
 	set(t_hooks "")
 	set(t_hook_flags "")
 	set(t_records "")
@@ -115,12 +115,12 @@ function(libkern_rules_file name file)
 		set(t_debug ${arg_DEBUG})
 	endif()
 	if(NOT "${arg_FLAGS}" STREQUAL "")
-		libkern_flag_families(fam "${arg_FLAGS}")
+		zenkns_flag_families(fam "${arg_FLAGS}")
 		set(t_hooks "${fam_HOOKS}")
 		list(JOIN fam_NAMES " " t_hook_flags)
 		foreach(sec IN LISTS fam_SECTIONS)
 			if(t_word STREQUAL "")
-				message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${t_hook_flags}: the check judges the writable sections these flags emit by the row's address word (t_word), which cmake/targets/${name}.cmake does not give")
+				message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: ${t_hook_flags}: the check judges the writable sections these flags emit by the row's address word (t_word), which cmake/targets/${name}.cmake does not give")
 			endif()
 			string(REGEX MATCH "^([^=]+)=(.*)$" _ "${sec}")
 			if(CMAKE_MATCH_2 STREQUAL "table")
@@ -141,16 +141,16 @@ function(libkern_rules_file name file)
 	file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
 endfunction()
 
-# libkern_other_target(<var> <name>): the first row whose ELF class, byte
+# zenkns_other_target(<var> <name>): the first row whose ELF class, byte
 # order and machine all differ from <name>'s.
-function(libkern_other_target var name)
-	libkern_target_row(${name})
+function(zenkns_other_target var name)
+	zenkns_target_row(${name})
 	set(c "${t_class}")
 	set(d "${t_data}")
 	set(m "${t_machine}")
-	libkern_known_targets(names)
+	zenkns_known_targets(names)
 	foreach(other IN LISTS names)
-		libkern_target_row(${other})
+		zenkns_target_row(${other})
 		if(NOT t_class STREQUAL c AND NOT t_data STREQUAL d
 				AND NOT t_machine STREQUAL m)
 			set(${var} ${other} PARENT_SCOPE)
@@ -160,22 +160,22 @@ function(libkern_other_target var name)
 	message(FATAL_ERROR "no target row differs from ${name} in class, byte order and machine")
 endfunction()
 
-# libkern_select_target(): LIBKERN_TARGET, and its row's t_* variables in
+# zenkns_select_target(): ZENKNS_TARGET, and its row's t_* variables in
 # the caller's scope.  A cross build's toolchain file names the row; a
 # build without one (the host, a kernel's own toolchain file) takes the
 # row whose spellings take CMAKE_SYSTEM_PROCESSOR.
-macro(libkern_select_target)
-	libkern_target(_wanted "${CMAKE_SYSTEM_PROCESSOR}")
-	if(NOT LIBKERN_TARGET)
-		set(LIBKERN_TARGET "${_wanted}")
+macro(zenkns_select_target)
+	zenkns_target(_wanted "${CMAKE_SYSTEM_PROCESSOR}")
+	if(NOT ZENKNS_TARGET)
+		set(ZENKNS_TARGET "${_wanted}")
 	endif()
-	if(NOT LIBKERN_TARGET)
-		libkern_known_targets(_known)
+	if(NOT ZENKNS_TARGET)
+		zenkns_known_targets(_known)
 		list(JOIN _known " " _known)
 		message(FATAL_ERROR "no target row takes CMAKE_SYSTEM_PROCESSOR '${CMAKE_SYSTEM_PROCESSOR}'; the rows in cmake/targets/ are ${_known}")
 	endif()
-	if(NOT _wanted STREQUAL LIBKERN_TARGET)
-		message(FATAL_ERROR "LIBKERN_TARGET is ${LIBKERN_TARGET}, but CMAKE_SYSTEM_PROCESSOR '${CMAKE_SYSTEM_PROCESSOR}' is not one of its spellings: configure a cross build with a toolchain file for it (cmake/cross-linux-gnu.cmake, or a preset)")
+	if(NOT _wanted STREQUAL ZENKNS_TARGET)
+		message(FATAL_ERROR "ZENKNS_TARGET is ${ZENKNS_TARGET}, but CMAKE_SYSTEM_PROCESSOR '${CMAKE_SYSTEM_PROCESSOR}' is not one of its spellings: configure a cross build with a toolchain file for it (cmake/cross-linux-gnu.cmake, or a preset)")
 	endif()
-	libkern_target_row(${LIBKERN_TARGET})
+	zenkns_target_row(${ZENKNS_TARGET})
 endmacro()

@@ -1,9 +1,9 @@
-# libkernPrefix.cmake - give every global symbol of kernel objects the prefix, then archive them
+# zenknsPrefix.cmake - give every global symbol of kernel objects the prefix, then archive them
 # SPDX-License-Identifier: MIT
 #
 # cmake -DNM= -DOBJCOPY= -DAR= -DPREFIX= [-DKEEP=regex] [-DRESERVED=a,b]
 #       [-DABI_IMPORTS=regex,regex] [-DCHECK=command;...]
-#       -DOBJECTS=a.o;b.o -DWORKDIR= -DARCHIVE= -P libkernPrefix.cmake
+#       -DOBJECTS=a.o;b.o -DWORKDIR= -DARCHIVE= -P zenknsPrefix.cmake
 #
 # The symbols to rename are read from each object's own symbol table, so a
 # new source file cannot slip through unprefixed, and read again after
@@ -25,7 +25,7 @@ cmake_minimum_required(VERSION 3.25)
 
 foreach(v NM OBJCOPY AR PREFIX OBJECTS WORKDIR ARCHIVE)
 	if(NOT DEFINED ${v} OR "${${v}}" STREQUAL "")
-		message(FATAL_ERROR "libkernPrefix: ${v} is not set")
+		message(FATAL_ERROR "zenknsPrefix: ${v} is not set")
 	endif()
 endforeach()
 
@@ -34,23 +34,23 @@ string(REPLACE "," ";" ABI_IMPORTS "${ABI_IMPORTS}")
 file(MAKE_DIRECTORY ${WORKDIR})
 file(LOCK ${WORKDIR}/.lock TIMEOUT 600 RESULT_VARIABLE locked)
 if(NOT locked EQUAL 0)
-	message(FATAL_ERROR "libkernPrefix: no lock on ${WORKDIR}/.lock: ${locked}")
+	message(FATAL_ERROR "zenknsPrefix: no lock on ${WORKDIR}/.lock: ${locked}")
 endif()
 string(RANDOM LENGTH 12 run)
 set(RUNDIR ${WORKDIR}/run-${run})
 file(REMOVE_RECURSE ${RUNDIR})
 file(MAKE_DIRECTORY ${RUNDIR})
 
-# fail(<message>): stop the step, leaving nothing of the run behind.
-function(fail msg)
+# zenkns_fail(<message>): stop the step, leaving nothing of the run behind.
+function(zenkns_fail msg)
 	file(REMOVE_RECURSE ${RUNDIR})
-	message(FATAL_ERROR "libkernPrefix: ${msg}")
+	message(FATAL_ERROR "zenknsPrefix: ${msg}")
 endfunction()
 
-# kept(<var> <nm line>): whether the symbol of a line of nm -g keeps its
+# zenkns_kept(<var> <nm line>): whether the symbol of a line of nm -g keeps its
 # name: it carries the prefix already, or it is a name the linker
 # reserves, a compiler helper or hook the unit calls, a runtime's.
-function(kept var line)
+function(zenkns_kept var line)
 	string(REGEX MATCH "^[^ ]+" sym "${line}")
 	set(${var} ON PARENT_SCOPE)
 	if(sym STREQUAL "" OR sym MATCHES "^${PREFIX}" OR line MATCHES ":$")
@@ -78,21 +78,21 @@ function(kept var line)
 	set(${var} OFF PARENT_SCOPE)
 endfunction()
 
-# globals(<var> <object>): nm -g's lines for the object.
-function(globals var obj)
+# zenkns_globals(<var> <object>): nm -g's lines for the object.
+function(zenkns_globals var obj)
 	execute_process(COMMAND ${NM} -g --format=posix ${obj}
 		OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
 	if(NOT rc EQUAL 0)
-		fail("${NM} failed on ${obj}")
+		zenkns_fail("${NM} failed on ${obj}")
 	endif()
 	string(REGEX REPLACE "\n$" "" syms "${syms}")
 	string(REPLACE "\n" ";" syms "${syms}")
 	set(${var} "${syms}" PARENT_SCOPE)
 endfunction()
 
-# in_rundir(<what> <command>...): run the tool in the run's directory; its
+# zenkns_in_rundir(<what> <command>...): run the tool in the run's directory; its
 # failure, with its own words on one line, stops the step.
-function(in_rundir what)
+function(zenkns_in_rundir what)
 	execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${RUNDIR}
 		RESULT_VARIABLE rc ERROR_VARIABLE err)
 	if(NOT rc EQUAL 0)
@@ -104,7 +104,7 @@ function(in_rundir what)
 			set(err "${rc}")
 		endif()
 		string(STRIP "${ARGV1} failed ${what}" failed)
-		fail("${failed}: ${err}")
+		zenkns_fail("${failed}: ${err}")
 	elseif(NOT err STREQUAL "")
 		message("${err}")
 	endif()
@@ -119,13 +119,13 @@ foreach(obj IN LISTS OBJECTS)
 	string(REGEX REPLACE "\\.[^.]+\\.o(bj)?$" ".o" base ${base})
 	set(out ${RUNDIR}/${base})
 	if(out IN_LIST prefixed)
-		fail("two objects named ${base}")
+		zenkns_fail("two objects named ${base}")
 	endif()
 
-	globals(syms ${obj})
+	zenkns_globals(syms ${obj})
 	set(map "")
 	foreach(line IN LISTS syms)
-		kept(k "${line}")
+		zenkns_kept(k "${line}")
 		if(NOT k)
 			string(REGEX MATCH "^[^ ]+" sym "${line}")
 			string(APPEND map "${sym} ${PREFIX}${sym}\n")
@@ -133,11 +133,11 @@ foreach(obj IN LISTS OBJECTS)
 	endforeach()
 	file(WRITE ${out}.syms "${map}")
 
-	in_rundir("on ${obj}" ${OBJCOPY} --redefine-syms=${base}.syms ${obj} ${base})
-	globals(syms ${out})
+	zenkns_in_rundir("on ${obj}" ${OBJCOPY} --redefine-syms=${base}.syms ${obj} ${base})
+	zenkns_globals(syms ${out})
 	set(left)
 	foreach(line IN LISTS syms)
-		kept(k "${line}")
+		zenkns_kept(k "${line}")
 		if(NOT k)
 			string(REGEX MATCH "^[^ ]+" sym "${line}")
 			list(APPEND left ${sym})
@@ -145,7 +145,7 @@ foreach(obj IN LISTS OBJECTS)
 	endforeach()
 	if(left)
 		list(JOIN left " " left)
-		fail("${base}: ${OBJCOPY} left global symbols without ${PREFIX}: ${left} (an LTO object? its intermediate code keeps the names)")
+		zenkns_fail("${base}: ${OBJCOPY} left global symbols without ${PREFIX}: ${left} (an LTO object? its intermediate code keeps the names)")
 	endif()
 	list(APPEND prefixed ${out})
 	list(APPEND members ${base})
@@ -154,11 +154,11 @@ endforeach()
 # A deterministic archive: no dates, owners or modes in it.
 get_filename_component(name ${ARCHIVE} NAME)
 set(made ${RUNDIR}/${name})
-in_rundir("" ${AR} rcsD ${name} ${members})
+zenkns_in_rundir("" ${AR} rcsD ${name} ${members})
 if(CHECK)
 	execute_process(COMMAND ${CHECK} ${made} RESULT_VARIABLE rc)
 	if(NOT rc EQUAL 0)
-		fail("${name} fails the object check (above): not put in place")
+		zenkns_fail("${name} fails the object check (above): not put in place")
 	endif()
 endif()
 get_filename_component(dir ${ARCHIVE} DIRECTORY)

@@ -1,12 +1,12 @@
-# libkernFlags.cmake - the kernel's own target flags (LIBKERN_TARGET_FLAGS): read, vetted by compiling the routine with them, and what they turn off
+# zenknsFlags.cmake - the kernel's own target flags (ZENKNS_TARGET_FLAGS): read, vetted by compiling the routine with them, and what they turn off
 # SPDX-License-Identifier: MIT
 
 # Options whose argument is the next word ('-G 0', '-Xassembler -m440'):
 # the two words are one flag.
-set(LIBKERN_FLAG_TAKES_NEXT -G -Xassembler -Xlinker -Xpreprocessor -Xclang
+set(ZENKNS_FLAG_TAKES_NEXT -G -Xassembler -Xlinker -Xpreprocessor -Xclang
 	-mllvm --param -include -imacros -isystem -idirafter -iquote -I -D -U)
 
-# The kernel's instrumentation, by family: LIBKERN_FAMILY_<name>_FLAG, a
+# The kernel's instrumentation, by family: ZENKNS_FAMILY_<name>_FLAG, a
 # regex of the flags that call for it; _HOOKS, a regex of the hooks the
 # unit then calls; _SECTIONS, the writable sections the compiler emits for
 # it.  The hooks are the kernel's, called under their ABI names: with a
@@ -16,32 +16,32 @@ set(LIBKERN_FLAG_TAKES_NEXT -G -Xassembler -Xlinker -Xpreprocessor -Xclang
 # code) or NAME=records (data holding addresses of read-only data or of
 # the records themselves, which the hooks may write); with the family they
 # are allowed, and nothing else writable is.
-set(LIBKERN_FAMILIES kasan ubsan mcount patchable)
+set(ZENKNS_FAMILIES kasan ubsan mcount patchable)
 # KASAN: the load and store checks, out of line or the reports of inline
 # ones, and the registration of globals from a constructor.
-set(LIBKERN_FAMILY_kasan_FLAG "-fsanitize=([a-z,-]*,)?kernel-address(,.*)?")
-set(LIBKERN_FAMILY_kasan_HOOKS "__asan_(report_)?(load|store)([0-9]+|_?[nN])(_noabort)?|__asan_handle_no_return|__asan_(un)?register_globals")
-set(LIBKERN_FAMILY_kasan_SECTIONS .init_array=table .fini_array=table .data.rel.local=records)
+set(ZENKNS_FAMILY_kasan_FLAG "-fsanitize=([a-z,-]*,)?kernel-address(,.*)?")
+set(ZENKNS_FAMILY_kasan_HOOKS "__asan_(report_)?(load|store)([0-9]+|_?[nN])(_noabort)?|__asan_handle_no_return|__asan_(un)?register_globals")
+set(ZENKNS_FAMILY_kasan_SECTIONS .init_array=table .fini_array=table .data.rel.local=records)
 # UBSAN: a handler a check, and its records (source locations, type
 # descriptors), which the handlers mark as reported.
-set(LIBKERN_FAMILY_ubsan_FLAG "-fsanitize=([a-z,-]*,)?(undefined|bounds|bounds-strict|alignment|null|shift|shift-exponent|shift-base|signed-integer-overflow|integer-divide-by-zero|unreachable|vla-bound|return|object-size|nonnull-attribute|returns-nonnull-attribute|bool|enum|pointer-overflow|builtin|float-divide-by-zero|float-cast-overflow)(,.*)?")
-set(LIBKERN_FAMILY_ubsan_HOOKS "__ubsan_handle_[a-z0-9_]+")
-set(LIBKERN_FAMILY_ubsan_SECTIONS .data=records .data.rel.local=records)
+set(ZENKNS_FAMILY_ubsan_FLAG "-fsanitize=([a-z,-]*,)?(undefined|bounds|bounds-strict|alignment|null|shift|shift-exponent|shift-base|signed-integer-overflow|integer-divide-by-zero|unreachable|vla-bound|return|object-size|nonnull-attribute|returns-nonnull-attribute|bool|enum|pointer-overflow|builtin|float-divide-by-zero|float-cast-overflow)(,.*)?")
+set(ZENKNS_FAMILY_ubsan_HOOKS "__ubsan_handle_[a-z0-9_]+")
+set(ZENKNS_FAMILY_ubsan_SECTIONS .data=records .data.rel.local=records)
 # Function tracing: the profiling call, under the names GCC's targets give
 # it; and the table of patchable entries, which names no hook.
-set(LIBKERN_FAMILY_mcount_FLAG "-pg")
-set(LIBKERN_FAMILY_mcount_HOOKS "_?mcount|__fentry__|__gnu_mcount_nc")
-set(LIBKERN_FAMILY_mcount_SECTIONS)
-set(LIBKERN_FAMILY_patchable_FLAG "-fpatchable-function-entry=[0-9]+(,[0-9]+)?")
-set(LIBKERN_FAMILY_patchable_HOOKS "")
-set(LIBKERN_FAMILY_patchable_SECTIONS __patchable_function_entries=table)
+set(ZENKNS_FAMILY_mcount_FLAG "-pg")
+set(ZENKNS_FAMILY_mcount_HOOKS "_?mcount|__fentry__|__gnu_mcount_nc")
+set(ZENKNS_FAMILY_mcount_SECTIONS)
+set(ZENKNS_FAMILY_patchable_FLAG "-fpatchable-function-entry=[0-9]+(,[0-9]+)?")
+set(ZENKNS_FAMILY_patchable_HOOKS "")
+set(ZENKNS_FAMILY_patchable_SECTIONS __patchable_function_entries=table)
 
-# libkern_flag_groups(<var> <string>): the flags of one string as a list,
+# zenkns_flag_groups(<var> <string>): the flags of one string as a list,
 # an option and its separate argument one element ("-G 0").  A word that
 # held blanks or quotes is quoted again, so that each element, and the
 # elements joined with blanks, read back as they were written
 # ('-DNAME="a b"').
-function(libkern_flag_groups var string)
+function(zenkns_flag_groups var string)
 	separate_arguments(words UNIX_COMMAND "${string}")
 	set(groups)
 	set(open "")
@@ -54,7 +54,7 @@ function(libkern_flag_groups var string)
 		if(NOT open STREQUAL "")
 			list(APPEND groups "${open} ${w}")
 			set(open "")
-		elseif(w IN_LIST LIBKERN_FLAG_TAKES_NEXT)
+		elseif(w IN_LIST ZENKNS_FLAG_TAKES_NEXT)
 			set(open "${w}")
 		else()
 			list(APPEND groups "${w}")
@@ -66,21 +66,21 @@ function(libkern_flag_groups var string)
 	set(${var} "${groups}" PARENT_SCOPE)
 endfunction()
 
-# libkern_flag_families(<prefix> <string>): what the instrumentation flags
+# zenkns_flag_families(<prefix> <string>): what the instrumentation flags
 # of <string> let the unit have: <prefix>_NAMES (the flags given, one of
 # each family), <prefix>_HOOKS (a regex, empty for none) and
 # <prefix>_SECTIONS (NAME=table|records, a list); <prefix>_HOOK_LIST, the
 # hooks' regexes one a family, for CMake's regexes, which take only so
 # many groups.
-function(libkern_flag_families out string)
-	libkern_flag_groups(groups "${string}")
+function(zenkns_flag_families out string)
+	zenkns_flag_groups(groups "${string}")
 	set(names)
 	set(hooks)
 	set(sections)
-	foreach(family IN LISTS LIBKERN_FAMILIES)
+	foreach(family IN LISTS ZENKNS_FAMILIES)
 		set(given "")
 		foreach(g IN LISTS groups)
-			if(g MATCHES "^(${LIBKERN_FAMILY_${family}_FLAG})$")
+			if(g MATCHES "^(${ZENKNS_FAMILY_${family}_FLAG})$")
 				set(given "${g}")
 			endif()
 		endforeach()
@@ -88,10 +88,10 @@ function(libkern_flag_families out string)
 			continue()
 		endif()
 		list(APPEND names "${given}")
-		if(NOT LIBKERN_FAMILY_${family}_HOOKS STREQUAL "")
-			list(APPEND hooks "${LIBKERN_FAMILY_${family}_HOOKS}")
+		if(NOT ZENKNS_FAMILY_${family}_HOOKS STREQUAL "")
+			list(APPEND hooks "${ZENKNS_FAMILY_${family}_HOOKS}")
 		endif()
-		list(APPEND sections ${LIBKERN_FAMILY_${family}_SECTIONS})
+		list(APPEND sections ${ZENKNS_FAMILY_${family}_SECTIONS})
 	endforeach()
 	set(${out}_HOOK_LIST "${hooks}" PARENT_SCOPE)
 	list(JOIN hooks "|" hooks)
@@ -106,17 +106,17 @@ function(libkern_flag_families out string)
 	set(${out}_SECTIONS "${sections}" PARENT_SCOPE)
 endfunction()
 
-# libkern_without_warnings(<var> <string>): the flags of <string> but for
+# zenkns_without_warnings(<var> <string>): the flags of <string> but for
 # the warning options (-W..., -pedantic, -w; not -Wa, -Wl, -Wp, which pass
 # options on), as one string.
-function(libkern_without_warnings var string)
-	libkern_flag_groups(groups "${string}")
+function(zenkns_without_warnings var string)
+	zenkns_flag_groups(groups "${string}")
 	list(FILTER groups EXCLUDE REGEX "^(-W[^alp,]|-W[alp][^,]|-pedantic|-w$)")
 	list(JOIN groups " " flags)
 	set(${var} "${flags}" PARENT_SCOPE)
 endfunction()
 
-# libkern_target_flags(): the kernel's target flags, given to the unit
+# zenkns_target_flags(): the kernel's target flags, given to the unit
 # after its own so that they can refine them: one string as a kernel's
 # Makefile writes them ('-mcpu=440 -msdata=none', '-G 0'), or a CMake
 # list.  They reach the compiler as written, none merged away, but for
@@ -127,42 +127,42 @@ endfunction()
 # Every flag is vetted here: the routine is compiled with the unit's flags
 # and these, prefixed and checked as the build will, and configuring stops
 # with the first reason (the compiler's own where it gives one), naming the
-# flag.  Sets LIBKERN_TARGET_FLAGS_STRING (the flags the unit is built
-# with, as one string); LIBKERN_TARGET_MACHINE (the processor the compiler
-# compiles for, its .machine, GCC only); LIBKERN_TARGET_DEBUG (records,
-# split or none); LIBKERN_TARGET_INSTRUMENTED (the instrumentation flags
-# among them, one a family) and LIBKERN_TARGET_HOOKS (the kernel's hooks
-# they make the unit call); LIBKERN_TARGET_RELOCATABLE,
-# LIBKERN_TARGET_BSS_PLT and LIBKERN_TARGET_HELPERS for what they rule
+# flag.  Sets ZENKNS_TARGET_FLAGS_STRING (the flags the unit is built
+# with, as one string); ZENKNS_TARGET_MACHINE (the processor the compiler
+# compiles for, its .machine, GCC only); ZENKNS_TARGET_DEBUG (records,
+# split or none); ZENKNS_TARGET_INSTRUMENTED (the instrumentation flags
+# among them, one a family) and ZENKNS_TARGET_HOOKS (the kernel's hooks
+# they make the unit call); ZENKNS_TARGET_RELOCATABLE,
+# ZENKNS_TARGET_BSS_PLT and ZENKNS_TARGET_HELPERS for what they rule
 # out; and writes the check's
-# rules, LIBKERN_RULES.
-macro(libkern_target_flags)
-	set(LIBKERN_TARGET_FLAGS "" CACHE STRING
+# rules, ZENKNS_RULES.
+macro(zenkns_target_flags)
+	set(ZENKNS_TARGET_FLAGS "" CACHE STRING
 		"The kernel's CPU and ABI flags, appended to the unit's own")
-	list(JOIN LIBKERN_TARGET_FLAGS " " _given)
+	list(JOIN ZENKNS_TARGET_FLAGS " " _given)
 	string(STRIP "${_given}" _given)
 	# A ";" inside a quoted flag ends a list item for CMake, before any
 	# quote is read: the items, each read alone, give other words than
 	# the whole does.
 	set(_each)
-	foreach(_item IN LISTS LIBKERN_TARGET_FLAGS)
+	foreach(_item IN LISTS ZENKNS_TARGET_FLAGS)
 		separate_arguments(_words UNIX_COMMAND "${_item}")
 		list(APPEND _each ${_words})
 	endforeach()
 	separate_arguments(_words UNIX_COMMAND "${_given}")
 	if(NOT "${_each}" STREQUAL "${_words}")
-		string(REPLACE ";" "' '" _items "${LIBKERN_TARGET_FLAGS}")
-		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: a quoted flag holds a \";\", where CMake ends a list item before any quote is read (its items: '${_items}'): no flag given here can hold one")
+		string(REPLACE ";" "' '" _items "${ZENKNS_TARGET_FLAGS}")
+		message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: a quoted flag holds a \";\", where CMake ends a list item before any quote is read (its items: '${_items}'): no flag given here can hold one")
 	endif()
 	# The cache keeps a value up to its first newline, and the next
 	# configure would build with what is left.
 	if(_given MATCHES "\n")
-		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: a newline among the flags, where CMake's cache would cut them on the next configure: give them on one line")
+		message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: a newline among the flags, where CMake's cache would cut them on the next configure: give them on one line")
 	endif()
-	libkern_flag_groups(_groups "${_given}")
+	zenkns_flag_groups(_groups "${_given}")
 	# The last of each pair wins, as for the compiler.
-	set(LIBKERN_TARGET_RELOCATABLE OFF)
-	set(LIBKERN_TARGET_BSS_PLT OFF)
+	set(ZENKNS_TARGET_RELOCATABLE OFF)
+	set(ZENKNS_TARGET_BSS_PLT OFF)
 	set(_no_pic "")
 	foreach(_flag IN LISTS _groups)
 		if(_flag MATCHES "^-fno-(pic|PIC|pie|PIE)$")
@@ -170,29 +170,29 @@ macro(libkern_target_flags)
 		elseif(_flag MATCHES "^-f(pic|PIC|pie|PIE)$")
 			set(_no_pic "")
 		elseif(_flag MATCHES "^-mrelocatable(-lib)?$")
-			set(LIBKERN_TARGET_RELOCATABLE ON)
+			set(ZENKNS_TARGET_RELOCATABLE ON)
 		elseif(_flag MATCHES "^-mno-relocatable(-lib)?$")
-			set(LIBKERN_TARGET_RELOCATABLE OFF)
+			set(ZENKNS_TARGET_RELOCATABLE OFF)
 		elseif(_flag STREQUAL "-mbss-plt")
-			set(LIBKERN_TARGET_BSS_PLT ON)
+			set(ZENKNS_TARGET_BSS_PLT ON)
 		elseif(_flag STREQUAL "-msecure-plt")
-			set(LIBKERN_TARGET_BSS_PLT OFF)
+			set(ZENKNS_TARGET_BSS_PLT OFF)
 		endif()
 	endforeach()
 	if(NOT _no_pic STREQUAL "")
-		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${_no_pic} turns the unit's -fPIC off.  The unit must be position-independent: a kernel links it wherever its text lands, and code with absolute addresses would need a fix-up of the text there, which the object check refuses.")
+		message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: ${_no_pic} turns the unit's -fPIC off.  The unit must be position-independent: a kernel links it wherever its text lands, and code with absolute addresses would need a fix-up of the text there, which the object check refuses.")
 	endif()
-	libkern_vet_target_flags("${_groups}")
-	libkern_pc_flags(LIBKERN_TARGET_FLAGS_PC "${LIBKERN_TARGET_FLAGS_STRING}")
+	zenkns_vet_target_flags("${_groups}")
+	zenkns_pc_flags(ZENKNS_TARGET_FLAGS_PC "${ZENKNS_TARGET_FLAGS_STRING}")
 	# A CMAKE_CXX_FLAGS of the user's own reaches the tests and the demo,
 	# never the unit: say so.
 	if(NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "" AND
 			NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "${CMAKE_CXX_FLAGS_INIT}")
-		message(STATUS "CMAKE_CXX_FLAGS ('$CACHE{CMAKE_CXX_FLAGS}') reaches the tests and the demo but never the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS'")
+		message(STATUS "CMAKE_CXX_FLAGS ('$CACHE{CMAKE_CXX_FLAGS}') reaches the tests and the demo but never the unit, whose flags are zenkns_unit_options()'s and ZENKNS_TARGET_FLAGS'")
 	endif()
 	# Nor does what a superproject sets for its directories before adding
 	# this tree, or CMake's defaults for every target, which
-	# kernel_unit_options() clears: say so.
+	# zenkns_unit_options() clears: say so.
 	foreach(_what "add_compile_options()|COMPILE_OPTIONS"
 			"add_compile_definitions()|COMPILE_DEFINITIONS"
 			"include_directories()|INCLUDE_DIRECTORIES")
@@ -202,24 +202,24 @@ macro(libkern_target_flags)
 		get_directory_property(_set ${_property})
 		if(_set)
 			list(JOIN _set " " _set)
-			message(STATUS "${_what} of the project above ('${_set}'): left out of the unit, whose flags are kernel_unit_options()'s and LIBKERN_TARGET_FLAGS' (a kernel's CPU and ABI flags go in LIBKERN_TARGET_FLAGS)")
+			message(STATUS "${_what} of the project above ('${_set}'): left out of the unit, whose flags are zenkns_unit_options()'s and ZENKNS_TARGET_FLAGS' (a kernel's CPU and ABI flags go in ZENKNS_TARGET_FLAGS)")
 		endif()
 	endforeach()
 	foreach(_set CMAKE_INTERPROCEDURAL_OPTIMIZATION CMAKE_CXX_VISIBILITY_PRESET)
 		if(${_set})
-			message(STATUS "${_set} (${${_set}}): left out of the unit, whose objects the prefix step renames and the check reads as kernel_unit_options() makes them")
+			message(STATUS "${_set} (${${_set}}): left out of the unit, whose objects the prefix step renames and the check reads as zenkns_unit_options() makes them")
 		endif()
 	endforeach()
-	list(TRANSFORM LIBKERN_CHECKERS PREPEND CMAKE_CXX_ OUTPUT_VARIABLE _checkers)
+	list(TRANSFORM ZENKNS_CHECKERS PREPEND CMAKE_CXX_ OUTPUT_VARIABLE _checkers)
 	foreach(_set ${_checkers} CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES)
 		if(${_set})
 			list(JOIN ${_set} " " _v)
-			message(STATUS "${_set} ('${_v}'): left out of the unit, which is built freestanding with its own flags alone (LIBKERN_TIDY runs clang-tidy on it)")
+			message(STATUS "${_set} ('${_v}'): left out of the unit, which is built freestanding with its own flags alone (ZENKNS_TIDY runs clang-tidy on it)")
 		endif()
 	endforeach()
 endmacro()
 
-# libkern_pc_flags(<var> <flags string>): the flags as libkern.pc's
+# zenkns_pc_flags(<var> <flags string>): the flags as zenkns.pc's
 # target_flags variable holds them so that pkg-config reads them back as
 # written.  pkgconf takes a value that begins with a quote for quoted, and
 # drops every such quote not escaped ('"-DNAME=a b"' would lose its
@@ -227,36 +227,36 @@ endmacro()
 # single quotes, its "'" and "#" escaped.  The value is read back by
 # pkg-config, where there is one, and configuring refuses flags it does
 # not return intact (it expands ${...}, which nothing escapes).
-function(libkern_pc_flags var flags)
+function(zenkns_pc_flags var flags)
 	set(value "${flags}")
 	if(value MATCHES "[\"'#\\$]")
 		string(REPLACE "'" "\\'" value "${value}")
 		string(REPLACE "#" "\\#" value "${value}")
 		set(value "'${value}'")
-		find_program(LIBKERN_PKG_CONFIG NAMES pkg-config pkgconf)
-		if(LIBKERN_PKG_CONFIG)
+		find_program(ZENKNS_PKG_CONFIG NAMES pkg-config pkgconf)
+		if(ZENKNS_PKG_CONFIG)
 			set(dir ${PROJECT_BINARY_DIR}/vet/pkgconfig)
-			file(WRITE ${dir}/libkern-flags.pc "target_flags=${value}\nName: libkern-flags\nDescription: LIBKERN_TARGET_FLAGS, read back\nVersion: 1\n")
+			file(WRITE ${dir}/zenkns-flags.pc "target_flags=${value}\nName: zenkns-flags\nDescription: ZENKNS_TARGET_FLAGS, read back\nVersion: 1\n")
 			execute_process(COMMAND ${CMAKE_COMMAND} -E env
 				--unset=PKG_CONFIG_SYSROOT_DIR --unset=PKG_CONFIG_LIBDIR
 				PKG_CONFIG_PATH=${dir}
-				${LIBKERN_PKG_CONFIG} --variable=target_flags libkern-flags
+				${ZENKNS_PKG_CONFIG} --variable=target_flags zenkns-flags
 				OUTPUT_VARIABLE got OUTPUT_STRIP_TRAILING_WHITESPACE
 				RESULT_VARIABLE rc ERROR_QUIET)
 			if(NOT rc EQUAL 0 OR NOT "${got}" STREQUAL "${flags}")
-				message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${flags}: libkern.pc cannot hold them so that pkg-config reads them back as the unit is built with them (it reads '${got}': it expands \${...} and ends a value at a \"#\"): spell them without")
+				message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: ${flags}: zenkns.pc cannot hold them so that pkg-config reads them back as the unit is built with them (it reads '${got}': it expands \${...} and ends a value at a \"#\"): spell them without")
 			endif()
 		endif()
 	endif()
 	set(${var} "${value}" PARENT_SCOPE)
 endfunction()
 
-# libkern_vet_command(<var> <flags string> <output> <source>): the
-# compiler's command line for the unit, as kernel_unit_options() gives it
+# zenkns_vet_command(<var> <flags string> <output> <source>): the
+# compiler's command line for the unit, as zenkns_unit_options() gives it
 # to the build, with <flags> as its target flags; <output> ends in .s for
 # assembly.
-function(libkern_vet_command var flags output source)
-	kernel_unit_compile_options(opts)
+function(zenkns_vet_command var flags output source)
+	zenkns_unit_compile_options(opts)
 	set(cmd ${CMAKE_CXX_COMPILER})
 	if(CMAKE_CXX_COMPILER_TARGET)
 		list(APPEND cmd
@@ -267,7 +267,7 @@ function(libkern_vet_command var flags output source)
 	endif()
 	separate_arguments(pic UNIX_COMMAND "${CMAKE_CXX_COMPILE_OPTIONS_PIC}")
 	list(APPEND cmd ${pic} ${CMAKE_CXX17_STANDARD_COMPILE_OPTION}
-		-DLIBKERN_SOURCE -I${LIBKERN_INCLUDE_DIR}
+		-DZENKNS_SOURCE -I${ZENKNS_INCLUDE_DIR}
 		-I${PROJECT_SOURCE_DIR}/kernel-lib/src ${opts})
 	separate_arguments(target UNIX_COMMAND "${flags}")
 	list(APPEND cmd ${target})
@@ -280,15 +280,15 @@ function(libkern_vet_command var flags output source)
 	set(${var} "${cmd}" PARENT_SCOPE)
 endfunction()
 
-# libkern_vet_once(<prefix> <groups>): compile the routine with the flag
+# zenkns_vet_once(<prefix> <groups>): compile the routine with the flag
 # groups, prefix it and check it.  <prefix>_OK, and when not, what failed
 # first, <prefix>_KIND, and its reason, <prefix>_WHY: compile (the
 # compiler's first error line), lto, imports (the names the unit would call
 # that neither the interface, the row nor the flags' families allow),
 # prefix (the prefix step's failure) or check (the check's first failure).
 # <prefix>_C_ONLY: the flags the compiler says apply to C only;
-# <prefix>_MACHINE, <prefix>_DEBUG as for libkern_target_flags().
-function(libkern_vet_once out groups)
+# <prefix>_MACHINE, <prefix>_DEBUG as for zenkns_target_flags().
+function(zenkns_vet_once out groups)
 	set(dir ${PROJECT_BINARY_DIR}/vet)
 	file(REMOVE_RECURSE ${dir})
 	file(MAKE_DIRECTORY ${dir})
@@ -298,7 +298,7 @@ function(libkern_vet_once out groups)
 	set(${out}_OK OFF PARENT_SCOPE)
 	set(${out}_C_ONLY "" PARENT_SCOPE)
 	set(${out}_MACHINE "" PARENT_SCOPE)
-	libkern_vet_command(cmd "${flags}" ${obj} ${source})
+	zenkns_vet_command(cmd "${flags}" ${obj} ${source})
 	execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${cmd}
 		WORKING_DIRECTORY ${dir}
 		RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -331,7 +331,7 @@ function(libkern_vet_once out groups)
 	endif()
 	# The processor GCC compiles for, as it tells the assembler.
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-		libkern_vet_command(cmd "${flags}" ${dir}/strsep.s ${source})
+		zenkns_vet_command(cmd "${flags}" ${dir}/strsep.s ${source})
 		execute_process(COMMAND ${cmd} WORKING_DIRECTORY ${dir}
 			RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 		set(machine "")
@@ -375,17 +375,17 @@ function(libkern_vet_once out groups)
 	set(${out}_IMPORTS "${imports}" PARENT_SCOPE)
 	# What the unit may call or reference unprefixed: the interface's
 	# imports, the row's reserved names and ABI helpers, the hooks of the
-	# flags' families, a runtime's (LIBKERN_KEEP_SYMBOLS).  Anything else
+	# flags' families, a runtime's (ZENKNS_KEEP_SYMBOLS).  Anything else
 	# the prefix step would rename, and the check refuse under a name
 	# nobody defines: the refusal names it as the compiler calls it.
-	if(LIBKERN_CHECK)
-		libkern_flag_families(fam "${flags}")
+	if(ZENKNS_CHECK)
+		zenkns_flag_families(fam "${flags}")
 		set(foreign)
 		foreach(i IN LISTS imports)
-			if(i IN_LIST LIBKERN_IMPORTS OR i IN_LIST t_reserved)
+			if(i IN_LIST ZENKNS_IMPORTS OR i IN_LIST t_reserved)
 				continue()
-			elseif(NOT LIBKERN_KEEP_SYMBOLS STREQUAL ""
-					AND i MATCHES "${LIBKERN_KEEP_SYMBOLS}")
+			elseif(NOT ZENKNS_KEEP_SYMBOLS STREQUAL ""
+					AND i MATCHES "${ZENKNS_KEEP_SYMBOLS}")
 				continue()
 			endif()
 			set(known OFF)
@@ -407,22 +407,22 @@ function(libkern_vet_once out groups)
 	endif()
 
 	set(rules ${dir}/rules.sh)
-	libkern_rules_file(${LIBKERN_TARGET} ${rules} FLAGS "${flags}" DEBUG ${debug})
-	libkern_prefix_command(prefix ${obj} ${dir}/prefixed ${dir}/libkern.a
+	zenkns_rules_file(${ZENKNS_TARGET} ${rules} FLAGS "${flags}" DEBUG ${debug})
+	zenkns_prefix_command(prefix ${obj} ${dir}/prefixed ${dir}/libzenkns.a
 		"${flags}")
 	execute_process(COMMAND ${prefix} RESULT_VARIABLE rc
 		OUTPUT_VARIABLE log ERROR_VARIABLE log)
 	if(NOT rc EQUAL 0)
 		# (CMake wraps the message's lines at blanks.)
-		string(REGEX MATCH "libkernPrefix:[^\n]*(\n  [^\n]+)*" why "${log}")
+		string(REGEX MATCH "zenknsPrefix:[^\n]*(\n  [^\n]+)*" why "${log}")
 		string(REGEX REPLACE "\n  " " " why "${why}")
-		string(REGEX REPLACE "^libkernPrefix: *" "" why "${why}")
+		string(REGEX REPLACE "^zenknsPrefix: *" "" why "${why}")
 		set(${out}_KIND prefix PARENT_SCOPE)
 		set(${out}_WHY "${why}" PARENT_SCOPE)
 		return()
 	endif()
-	if(LIBKERN_CHECK)
-		kernel_unit_check_command(check ${dir}/libkern.a RULES ${rules})
+	if(ZENKNS_CHECK)
+		zenkns_unit_check_command(check ${dir}/libzenkns.a RULES ${rules})
 		execute_process(COMMAND ${check} RESULT_VARIABLE rc
 			OUTPUT_VARIABLE log ERROR_VARIABLE log)
 		if(NOT rc EQUAL 0)
@@ -439,11 +439,11 @@ function(libkern_vet_once out groups)
 	set(${out}_OK ON PARENT_SCOPE)
 endfunction()
 
-# libkern_vet_reason(<var> <kind> <why> <flag>): the reason of a refusal,
-# for what libkern_vet_once() found: of the unit built with <flag>, or with
+# zenkns_vet_reason(<var> <kind> <why> <flag>): the reason of a refusal,
+# for what zenkns_vet_once() found: of the unit built with <flag>, or with
 # an empty <flag>, of the unit's own build, without any of the kernel's.
-function(libkern_vet_reason var kind why flag)
-	set(row "row ${LIBKERN_TARGET}'s rules (cmake/targets/${LIBKERN_TARGET}.cmake)")
+function(zenkns_vet_reason var kind why flag)
+	set(row "row ${ZENKNS_TARGET}'s rules (cmake/targets/${ZENKNS_TARGET}.cmake)")
 	if(kind STREQUAL "imports" AND "_GLOBAL_OFFSET_TABLE_" IN_LIST why)
 		set(r "the unit built with it reaches its data through the GOT the kernel's link builds (_GLOBAL_OFFSET_TABLE_: ppc32's small-model PIC), outside the unit, where neither the object check nor the kernel sees what its words point at: this build supports only the tables the unit carries itself (-fPIC's .got2)")
 	elseif(kind STREQUAL "imports")
@@ -476,15 +476,15 @@ function(libkern_vet_reason var kind why flag)
 	set(${var} "${r}" PARENT_SCOPE)
 endfunction()
 
-# libkern_vet_target_flags(<groups>): vet the kernel's flag groups (see
-# libkern_target_flags()): leave out the C-only ones, then stop at the
+# zenkns_vet_target_flags(<groups>): vet the kernel's flag groups (see
+# zenkns_target_flags()): leave out the C-only ones, then stop at the
 # first reason the unit cannot be built with them.  The refusal names the
 # flag whose addition to those before it brings the failure: the unit's
 # own build first, without any (a failure there is the build's own, and
 # says so), then one flag more at a time, a compile each, only on the way
 # to a refusal.
-function(libkern_vet_target_flags groups)
-	libkern_vet_once(vet "${groups}")
+function(zenkns_vet_target_flags groups)
+	zenkns_vet_once(vet "${groups}")
 	if(vet_C_ONLY)
 		# The compiler names a flag as it spells it: GCC says -std=gnu90
 		# of -std=gnu89, so a -std= it names is looked for alone.
@@ -493,7 +493,7 @@ function(libkern_vet_target_flags groups)
 			if(g IN_LIST vet_C_ONLY)
 				list(APPEND left "${g}")
 			elseif(g MATCHES "^-std=" AND vet_C_ONLY MATCHES "(^|;)-std=")
-				libkern_vet_once(one "${g}")
+				zenkns_vet_once(one "${g}")
 				if(one_C_ONLY)
 					list(APPEND left "${g}")
 				endif()
@@ -501,15 +501,15 @@ function(libkern_vet_target_flags groups)
 		endforeach()
 		list(REMOVE_ITEM groups ${left})
 		list(JOIN left " " left)
-		message(STATUS "LIBKERN_TARGET_FLAGS: ${left}: left out of the unit, which is C++: the compiler says they apply to C only (a C kernel's CFLAGS), and they change nothing of C++ code")
-		libkern_vet_once(vet "${groups}")
+		message(STATUS "ZENKNS_TARGET_FLAGS: ${left}: left out of the unit, which is C++: the compiler says they apply to C only (a C kernel's CFLAGS), and they change nothing of C++ code")
+		zenkns_vet_once(vet "${groups}")
 	endif()
 	if(NOT vet_OK)
 		set(culprit "")
 		set(kind "${vet_KIND}")
 		set(why "${vet_WHY}")
 		if(NOT groups STREQUAL "")
-			libkern_vet_once(part "")
+			zenkns_vet_once(part "")
 			if(NOT part_OK)
 				set(kind "${part_KIND}")
 				set(why "${part_WHY}")
@@ -520,7 +520,7 @@ function(libkern_vet_target_flags groups)
 					list(APPEND some "${g}")
 					list(LENGTH some k)
 					if(k LESS n)
-						libkern_vet_once(part "${some}")
+						zenkns_vet_once(part "${some}")
 						if(part_OK)
 							continue()
 						endif()
@@ -532,20 +532,20 @@ function(libkern_vet_target_flags groups)
 				endforeach()
 			endif()
 		endif()
-		libkern_vet_reason(reason "${kind}" "${why}" "${culprit}")
+		zenkns_vet_reason(reason "${kind}" "${why}" "${culprit}")
 		if(culprit STREQUAL "")
-			message(FATAL_ERROR "The unit's own build, without LIBKERN_TARGET_FLAGS, fails when configuring: ${reason}")
+			message(FATAL_ERROR "The unit's own build, without ZENKNS_TARGET_FLAGS, fails when configuring: ${reason}")
 		endif()
-		message(FATAL_ERROR "LIBKERN_TARGET_FLAGS: ${culprit}: ${reason}")
+		message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: ${culprit}: ${reason}")
 	endif()
 	list(JOIN groups " " kept)
-	set(LIBKERN_TARGET_FLAGS_STRING "${kept}" PARENT_SCOPE)
-	set(LIBKERN_TARGET_MACHINE "${vet_MACHINE}" PARENT_SCOPE)
-	set(LIBKERN_TARGET_DEBUG "${vet_DEBUG}" PARENT_SCOPE)
-	libkern_flag_families(fam "${kept}")
-	set(LIBKERN_TARGET_INSTRUMENTED "${fam_NAMES}" PARENT_SCOPE)
+	set(ZENKNS_TARGET_FLAGS_STRING "${kept}" PARENT_SCOPE)
+	set(ZENKNS_TARGET_MACHINE "${vet_MACHINE}" PARENT_SCOPE)
+	set(ZENKNS_TARGET_DEBUG "${vet_DEBUG}" PARENT_SCOPE)
+	zenkns_flag_families(fam "${kept}")
+	set(ZENKNS_TARGET_INSTRUMENTED "${fam_NAMES}" PARENT_SCOPE)
 	# The kernel's hooks among the imports: those the families of these
-	# flags call (not a runtime's of LIBKERN_INSTRUMENT).
+	# flags call (not a runtime's of ZENKNS_INSTRUMENT).
 	set(hooks)
 	foreach(i IN LISTS vet_IMPORTS)
 		foreach(re IN LISTS fam_HOOK_LIST)
@@ -555,7 +555,7 @@ function(libkern_vet_target_flags groups)
 			endif()
 		endforeach()
 	endforeach()
-	set(LIBKERN_TARGET_HOOKS "${hooks}" PARENT_SCOPE)
+	set(ZENKNS_TARGET_HOOKS "${hooks}" PARENT_SCOPE)
 	# libgcc's register save and restore (-Os, -Oz), which the unit then
 	# calls: known by the calls, whatever flag asked for them.
 	set(helpers OFF)
@@ -564,11 +564,11 @@ function(libkern_vet_target_flags groups)
 			set(helpers ON)
 		endif()
 	endforeach()
-	set(LIBKERN_TARGET_HELPERS ${helpers} PARENT_SCOPE)
+	set(ZENKNS_TARGET_HELPERS ${helpers} PARENT_SCOPE)
 	if(fam_NAMES)
 		list(JOIN fam_NAMES " " names)
-		message(STATUS "LIBKERN_TARGET_FLAGS: ${names}: the unit calls the kernel's hooks under their ABI names, and the check allows what these flags emit")
+		message(STATUS "ZENKNS_TARGET_FLAGS: ${names}: the unit calls the kernel's hooks under their ABI names, and the check allows what these flags emit")
 	endif()
-	libkern_rules_file(${LIBKERN_TARGET} ${LIBKERN_RULES}
+	zenkns_rules_file(${ZENKNS_TARGET} ${ZENKNS_RULES}
 		FLAGS "${kept}" DEBUG ${vet_DEBUG})
 endfunction()

@@ -1,15 +1,15 @@
-# libkernUnit.cmake - the functions that compile a kernel unit, prefix its symbols, check it and archive it
+# zenknsUnit.cmake - the functions that compile a kernel unit, prefix its symbols, check it and archive it
 # SPDX-License-Identifier: MIT
 #
 # They use what the top-level CMakeLists.txt sets up before: the target's
-# row (t_*), the interface (LIBKERN_PREFIX, LIBKERN_EXPORTS,
-# LIBKERN_INTERFACE), the header's directory, the target flags and the
-# check's rules (LIBKERN_RULES).
+# row (t_*), the interface (ZENKNS_PREFIX, ZENKNS_EXPORTS,
+# ZENKNS_INTERFACE), the header's directory, the target flags and the
+# check's rules (ZENKNS_RULES).
 
-# libkern_find_binutils(): the binutils the prefix step, the check and the
+# zenkns_find_binutils(): the binutils the prefix step, the check and the
 # count use must be there and, in a cross build, be the target's own (a
 # host nm reads no ppc32 object as it should, and would go unnoticed).
-function(libkern_find_binutils)
+function(zenkns_find_binutils)
 	foreach(tool NM OBJCOPY AR READELF OBJDUMP)
 		string(TOLOWER ${tool} name)
 		if(NOT CMAKE_${tool} OR NOT EXISTS "${CMAKE_${tool}}")
@@ -22,12 +22,12 @@ function(libkern_find_binutils)
 	endforeach()
 endfunction()
 
-# kernel_unit_compile_options(<var>): the compile options of
-# kernel_unit_options() but for what target properties give (-fPIC, the
-# language standard, the header directories, LIBKERN_SOURCE) and the
+# zenkns_unit_compile_options(<var>): the compile options of
+# zenkns_unit_options() but for what target properties give (-fPIC, the
+# language standard, the header directories, ZENKNS_SOURCE) and the
 # kernel's target flags; configuring compiles the routine with them too
-# (libkernFlags.cmake).
-function(kernel_unit_compile_options var)
+# (zenknsFlags.cmake).
+function(zenkns_unit_compile_options var)
 	# -fPIC again (POSITION_INDEPENDENT_CODE gives it first): after
 	# anything add_definitions() put on the line, which CMake gives every
 	# target of a directory and no project can read back.
@@ -74,13 +74,13 @@ function(kernel_unit_compile_options var)
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 		list(APPEND opts ${t_unit_flags_clang})
 	endif()
-	list(APPEND opts ${LIBKERN_INSTRUMENT})
+	list(APPEND opts ${ZENKNS_INSTRUMENT})
 	set(${var} "${opts}" PARENT_SCOPE)
 endfunction()
 
-# kernel_unit_options(<target> [<target flags>]): all the flags of the
-# kernel build, the options kernel_unit_compile_options()'s; the kernel's
-# target flags are LIBKERN_TARGET_FLAGS unless given.  Freestanding (no
+# zenkns_unit_options(<target> [<target flags>]): all the flags of the
+# kernel build, the options zenkns_unit_compile_options()'s; the kernel's
+# target flags are ZENKNS_TARGET_FLAGS unless given.  Freestanding (no
 # hosted headers, no builtins turned into library calls),
 # position-independent, no stack protector, no unwind tables, no
 # exceptions or RTTI, no floating-point or vector registers on the target,
@@ -97,9 +97,9 @@ endfunction()
 #
 # The checkers CMake runs beside a compiler (CMAKE_<LANG>_<checker>), which
 # would run with the unit's flags and fail on those they do not know.
-set(LIBKERN_CHECKERS CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
+set(ZENKNS_CHECKERS CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
 
-# libkern_own_directory(): nothing of the toolchain's hosted defaults, nor
+# zenkns_own_directory(): nothing of the toolchain's hosted defaults, nor
 # of what a superproject set for its own code before adding this tree,
 # reaches the targets of the calling directory (the unit's, the kernel's):
 # the languages' flags for every build type, link flags, the standard
@@ -107,8 +107,8 @@ set(LIBKERN_CHECKERS CLANG_TIDY CPPCHECK CPPLINT INCLUDE_WHAT_YOU_USE)
 # optimisation, the directory's options, definitions, include directories,
 # link options and libraries.  (add_definitions()'s flags that are no
 # definitions cannot be read back, so as to be taken out: the unit gives
-# its -fPIC again after them, kernel_unit_compile_options().)
-macro(libkern_own_directory)
+# its -fPIC again after them, zenkns_unit_compile_options().)
+macro(zenkns_own_directory)
 	set(_types DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
 	foreach(_type IN LISTS CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES)
 		string(TOUPPER "${_type}" _type)
@@ -122,7 +122,7 @@ macro(libkern_own_directory)
 		foreach(_type IN LISTS _types)
 			set(CMAKE_${_lang}_FLAGS_${_type} "")
 		endforeach()
-		foreach(_checker IN LISTS LIBKERN_CHECKERS)
+		foreach(_checker IN LISTS ZENKNS_CHECKERS)
 			set(CMAKE_${_lang}_${_checker} "")
 		endforeach()
 	endforeach()
@@ -139,12 +139,12 @@ endmacro()
 
 # The unit takes nothing else: what a target inherits from its directory
 # (a superproject's add_compile_options(), add_compile_definitions(),
-# include_directories() before add_subdirectory(libkern)) and from CMake's
+# include_directories() before add_subdirectory(zenkns)) and from CMake's
 # defaults (CMAKE_INTERPROCEDURAL_OPTIMIZATION, whose LTO objects the
 # prefix step cannot rename; CMAKE_CXX_VISIBILITY_PRESET; the checkers,
 # CMAKE_CXX_CLANG_TIDY and the like) is cleared first.
-# Configuring says so where there is any (libkern_outside_options()).
-function(kernel_unit_options target)
+# Configuring says so where there is any (zenkns_outside_options()).
+function(zenkns_unit_options target)
 	set_target_properties(${target} PROPERTIES
 		COMPILE_OPTIONS ""
 		COMPILE_DEFINITIONS ""
@@ -152,8 +152,8 @@ function(kernel_unit_options target)
 		INTERPROCEDURAL_OPTIMIZATION OFF
 		VISIBILITY_INLINES_HIDDEN OFF)
 	set_property(TARGET ${target} PROPERTY CXX_VISIBILITY_PRESET)
-	# A superproject's checkers (LIBKERN_TIDY runs clang-tidy).
-	foreach(checker IN LISTS LIBKERN_CHECKERS)
+	# A superproject's checkers (ZENKNS_TIDY runs clang-tidy).
+	foreach(checker IN LISTS ZENKNS_CHECKERS)
 		set_property(TARGET ${target} PROPERTY CXX_${checker})
 	endforeach()
 	foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES CMAKE_BUILD_TYPE)
@@ -167,40 +167,40 @@ function(kernel_unit_options target)
 		CXX_STANDARD_REQUIRED ON
 		CXX_EXTENSIONS OFF)
 	target_include_directories(${target} PRIVATE
-		${LIBKERN_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/kernel-lib/src)
-	target_compile_definitions(${target} PRIVATE LIBKERN_SOURCE)
-	kernel_unit_compile_options(opts)
+		${ZENKNS_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/kernel-lib/src)
+	target_compile_definitions(${target} PRIVATE ZENKNS_SOURCE)
+	zenkns_unit_compile_options(opts)
 	target_compile_options(${target} PRIVATE ${opts})
-	set(flags "${LIBKERN_TARGET_FLAGS_STRING}")
+	set(flags "${ZENKNS_TARGET_FLAGS_STRING}")
 	if(ARGC GREATER 1)
 		set(flags "${ARGV1}")
 	endif()
 	if(NOT flags STREQUAL "")
 		target_compile_options(${target} PRIVATE "SHELL:${flags}")
 	endif()
-	if(LIBKERN_TIDY)
+	if(ZENKNS_TIDY)
 		# With the unit's own flags; .clang-tidy makes every finding an
 		# error, so it fails the build.
-		find_program(LIBKERN_CLANG_TIDY NAMES clang-tidy-14 clang-tidy
+		find_program(ZENKNS_CLANG_TIDY NAMES clang-tidy-14 clang-tidy
 			REQUIRED)
 		set_target_properties(${target} PROPERTIES
-			CXX_CLANG_TIDY ${LIBKERN_CLANG_TIDY})
+			CXX_CLANG_TIDY ${ZENKNS_CLANG_TIDY})
 	endif()
 endfunction()
 
-# kernel_unit_check_command(<var> <file> [TARGET <t>] [NM <nm>]
+# zenkns_unit_check_command(<var> <file> [TARGET <t>] [NM <nm>]
 #                           [RULES <rules>]): the command that reads a
 # built archive or object back and checks the unit's rules
 # (tools/check-unit.sh): this build's, row <t>'s or the rules file given,
 # read with this toolchain's nm or <nm>.  It runs where the compiler ran
 # (the build tree's root for Ninja, the directory's for Makefiles), where
 # split debug records are found as the compiler named them.
-function(kernel_unit_check_command var file)
+function(zenkns_unit_check_command var file)
 	cmake_parse_arguments(PARSE_ARGV 2 arg "" "TARGET;NM;RULES" "")
-	set(rules ${LIBKERN_RULES})
+	set(rules ${ZENKNS_RULES})
 	if(arg_TARGET)
 		set(rules ${PROJECT_BINARY_DIR}/rules/${arg_TARGET}.sh)
-		libkern_rules_file(${arg_TARGET} ${rules})
+		zenkns_rules_file(${arg_TARGET} ${rules})
 	elseif(arg_RULES)
 		set(rules ${arg_RULES})
 	endif()
@@ -213,81 +213,81 @@ function(kernel_unit_check_command var file)
 	endif()
 	set(${var} ${CMAKE_COMMAND} -E chdir ${ran}
 		bash ${PROJECT_SOURCE_DIR}/tools/check-unit.sh
-		${rules} ${LIBKERN_INTERFACE}
+		${rules} ${ZENKNS_INTERFACE}
 		${arg_NM} ${CMAKE_READELF} ${CMAKE_OBJDUMP}
 		${file} PARENT_SCOPE)
 endfunction()
 
-# libkern_prefix_command(<var> <objects> <workdir> <archive> <flags>
+# zenkns_prefix_command(<var> <objects> <workdir> <archive> <flags>
 #                        [<check command>]): the command of the prefix
-# step (libkernPrefix.cmake) that makes <archive> from <objects>, built
+# step (zenknsPrefix.cmake) that makes <archive> from <objects>, built
 # with the kernel's target flags <flags>, whose instrumentation's hooks
 # keep their names; with a check command, only an archive that passes it
 # is put in place (for a custom command: it is passed as one argument).
-function(libkern_prefix_command var objects workdir archive flags)
+function(zenkns_prefix_command var objects workdir archive flags)
 	set(check)
 	if(ARGC GREATER 5 AND NOT "${ARGV5}" STREQUAL "")
 		string(REPLACE ";" "$<SEMICOLON>" c "${ARGV5}")
 		set(check "-DCHECK=${c}")
 	endif()
 	list(JOIN t_reserved "," reserved)
-	libkern_flag_families(fam "${flags}")
+	zenkns_flag_families(fam "${flags}")
 	set(keep ${t_abi_imports} ${fam_HOOK_LIST})
 	list(JOIN keep "," keep)
 	set(${var} ${CMAKE_COMMAND}
 		-DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
 		-DAR=${CMAKE_AR}
-		-DPREFIX=${LIBKERN_PREFIX}
-		-DKEEP=${LIBKERN_KEEP_SYMBOLS}
+		-DPREFIX=${ZENKNS_PREFIX}
+		-DKEEP=${ZENKNS_KEEP_SYMBOLS}
 		-DRESERVED=${reserved}
 		-DABI_IMPORTS=${keep}
 		-DOBJECTS=${objects}
 		-DWORKDIR=${workdir}
 		-DARCHIVE=${archive} ${check}
-		-P ${PROJECT_SOURCE_DIR}/cmake/libkernPrefix.cmake PARENT_SCOPE)
+		-P ${PROJECT_SOURCE_DIR}/cmake/zenknsPrefix.cmake PARENT_SCOPE)
 endfunction()
 
-# add_kernel_archive(<name> [FLAGS <target flags>]): the interface's
+# zenkns_add_archive(<name> [FLAGS <target flags>]): the interface's
 # exports, each from
 # common/lib/libc/string/<export>.cpp, compiled with
-# kernel_unit_options(), give every global symbol of the objects the
-# prefix, check the result (with LIBKERN_CHECK) and only then put it in
+# zenkns_unit_options(), give every global symbol of the objects the
+# prefix, check the result (with ZENKNS_CHECK) and only then put it in
 # place as lib<name>.a, so that the build never leaves an archive behind
 # that breaks the rules.  <name> is an imported target for that archive,
-# carrying the kernel header, also known as libkern::<name>; <name>_objs
+# carrying the kernel header, also known as zenkns::<name>; <name>_objs
 # holds the raw, unprefixed objects, which nothing links.
-function(add_kernel_archive name)
+function(zenkns_add_archive name)
 	cmake_parse_arguments(PARSE_ARGV 1 arg "" "FLAGS" "")
 	if(NOT DEFINED arg_FLAGS)
-		set(arg_FLAGS "${LIBKERN_TARGET_FLAGS_STRING}")
+		set(arg_FLAGS "${ZENKNS_TARGET_FLAGS_STRING}")
 	endif()
 	set(sources)
-	foreach(export IN LISTS LIBKERN_EXPORTS)
+	foreach(export IN LISTS ZENKNS_EXPORTS)
 		list(APPEND sources
 			${PROJECT_SOURCE_DIR}/common/lib/libc/string/${export}.cpp)
 	endforeach()
 	add_library(${name}_objs OBJECT ${sources})
-	kernel_unit_options(${name}_objs "${arg_FLAGS}")
+	zenkns_unit_options(${name}_objs "${arg_FLAGS}")
 
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
 	# Its own rules where its flags are not the build's.
-	set(rules ${LIBKERN_RULES})
-	if(NOT arg_FLAGS STREQUAL LIBKERN_TARGET_FLAGS_STRING)
+	set(rules ${ZENKNS_RULES})
+	if(NOT arg_FLAGS STREQUAL ZENKNS_TARGET_FLAGS_STRING)
 		set(rules ${CMAKE_CURRENT_BINARY_DIR}/rules/${name}.sh)
-		libkern_rules_file(${LIBKERN_TARGET} ${rules} FLAGS "${arg_FLAGS}")
+		zenkns_rules_file(${ZENKNS_TARGET} ${rules} FLAGS "${arg_FLAGS}")
 	endif()
 	set(check)
-	if(LIBKERN_CHECK)
-		kernel_unit_check_command(check "" RULES ${rules})
+	if(ZENKNS_CHECK)
+		zenkns_unit_check_command(check "" RULES ${rules})
 	endif()
-	libkern_prefix_command(prefix "$<TARGET_OBJECTS:${name}_objs>"
+	zenkns_prefix_command(prefix "$<TARGET_OBJECTS:${name}_objs>"
 		${CMAKE_CURRENT_BINARY_DIR}/prefixed/${name} ${archive}
 		"${arg_FLAGS}" "${check}")
 	add_custom_command(OUTPUT ${archive}
 		COMMAND ${prefix}
 		DEPENDS ${name}_objs $<TARGET_OBJECTS:${name}_objs>
-			${PROJECT_SOURCE_DIR}/cmake/libkernPrefix.cmake
-			${PROJECT_SOURCE_DIR}/tools/check-unit.sh ${LIBKERN_INTERFACE}
+			${PROJECT_SOURCE_DIR}/cmake/zenknsPrefix.cmake
+			${PROJECT_SOURCE_DIR}/tools/check-unit.sh ${ZENKNS_INTERFACE}
 			${rules}
 		COMMENT "Prefixing, checking and archiving lib${name}.a"
 		VERBATIM)
@@ -296,14 +296,14 @@ function(add_kernel_archive name)
 	add_library(${name} STATIC IMPORTED GLOBAL)
 	set_target_properties(${name} PROPERTIES
 		IMPORTED_LOCATION ${archive}
-		INTERFACE_INCLUDE_DIRECTORIES ${LIBKERN_INCLUDE_DIR})
+		INTERFACE_INCLUDE_DIRECTORIES ${ZENKNS_INCLUDE_DIR})
 	add_dependencies(${name} ${name}_archive)
-	add_library(libkern::${name} ALIAS ${name})
+	add_library(zenkns::${name} ALIAS ${name})
 endfunction()
 
-# add_kernel_unit_check(<name> <file> [TARGET <t>] [NM <nm>]): a test that
+# zenkns_add_unit_check(<name> <file> [TARGET <t>] [NM <nm>]): a test that
 # runs the check on a built archive or object.
-function(add_kernel_unit_check name file)
-	kernel_unit_check_command(cmd ${file} ${ARGN})
+function(zenkns_add_unit_check name file)
+	zenkns_unit_check_command(cmd ${file} ${ARGN})
 	add_test(NAME ${name} COMMAND ${cmd})
 endfunction()

@@ -1,12 +1,12 @@
-# libkernInterface.cmake - read kernel-lib/interface.txt: the prefix, the exports and imports, libkern.h
+# zenknsInterface.cmake - read kernel-lib/interface.txt: the prefix, the exports and imports, zenkns.h
 # SPDX-License-Identifier: MIT
 
-# libkern_read_interface(<file>): sets LIBKERN_PREFIX, LIBKERN_EXPORTS and
-# LIBKERN_IMPORTS (plain names), and the header's declarations: under the
-# prefixed names, as the kernel calls them (LIBKERN_DECLARATIONS), and under
-# the plain ones, for the library's own sources (LIBKERN_PLAIN_DECLARATIONS),
-# where an import is marked LIBKERN_IMPORT.
-function(libkern_read_interface file)
+# zenkns_read_interface(<file>): sets ZENKNS_PREFIX, ZENKNS_EXPORTS and
+# ZENKNS_IMPORTS (plain names), and the header's declarations: under the
+# prefixed names, as the kernel calls them (ZENKNS_DECLARATIONS), and under
+# the plain ones, for the library's own sources (ZENKNS_PLAIN_DECLARATIONS),
+# where an import is marked ZENKNS_IMPORT.
+function(zenkns_read_interface file)
 	file(STRINGS ${file} lines REGEX "^(prefix|export|import) ")
 	set(prefix "")
 	set(exports "")
@@ -22,13 +22,13 @@ function(libkern_read_interface file)
 			set(decl "${CMAKE_MATCH_3}")
 			if(kind STREQUAL "export")
 				list(APPEND exports ${name})
-				set(what "/* Exported by libkern.a; see ${name}(9). */")
+				set(what "/* Exported by libzenkns.a; see ${name}(9). */")
 			else()
 				list(APPEND imports ${name})
-				set(what "/* Called by libkern.a; the kernel provides it. */")
+				set(what "/* Called by libzenkns.a; the kernel provides it. */")
 			endif()
 			if(kind STREQUAL "import")
-				string(APPEND plain "LIBKERN_IMPORT ${decl}\n")
+				string(APPEND plain "ZENKNS_IMPORT ${decl}\n")
 			else()
 				string(APPEND plain "${decl}\n")
 			endif()
@@ -42,10 +42,10 @@ function(libkern_read_interface file)
 	if(prefix STREQUAL "" OR exports STREQUAL "")
 		message(FATAL_ERROR "${file}: needs a prefix and an export")
 	endif()
-	set(LIBKERN_PREFIX ${prefix} PARENT_SCOPE)
-	set(LIBKERN_EXPORTS ${exports} PARENT_SCOPE)
-	set(LIBKERN_IMPORTS ${imports} PARENT_SCOPE)
+	set(ZENKNS_PREFIX ${prefix} PARENT_SCOPE)
+	set(ZENKNS_EXPORTS ${exports} PARENT_SCOPE)
+	set(ZENKNS_IMPORTS ${imports} PARENT_SCOPE)
 	string(REPLACE "@PREFIX@" "${prefix}" decls "${decls}")
-	set(LIBKERN_DECLARATIONS "${decls}" PARENT_SCOPE)
-	set(LIBKERN_PLAIN_DECLARATIONS "${plain}" PARENT_SCOPE)
+	set(ZENKNS_DECLARATIONS "${decls}" PARENT_SCOPE)
+	set(ZENKNS_PLAIN_DECLARATIONS "${plain}" PARENT_SCOPE)
 endfunction()
