@@ -169,8 +169,9 @@ while read -r unit; do
 	last=$(printf '%s\n' "$unit" | grep -oE -- '-f(no-)?(pic|PIC)' | tail -n 1)
 	[ "$last" = -fPIC ] || fail "the unit's compile ends with $last, not -fPIC"
 done <<<"$units"
-run "$tmp/super/consumer"
+run "$tmp/super/kernel"
 echo "ok    the unit takes none of the superproject's settings, and configuring says so"
+echo "ok    the superproject's own kern, kern_objs, strsep, kernel, libkern.h and KASSERT stand beside the unit's names"
 
 echo "== a build for another processor"
 mapfile -t tc < <(toolchain_arg "$other")

@@ -1,0 +1,64 @@
+# installed.cmake - install a build tree into WORK and check the names of what is installed; with BREAK, a generic name added first
+# SPDX-License-Identifier: MIT
+#
+# cmake -DBUILD=<build tree> -DWORK=<dir> -DCC=<C compiler>
+#       -DCXX=<C++ compiler> [-DBREAK=file|macro] -P installed.cmake
+#
+# Every installed file carries zenkns in its path (the manual page
+# share/man/man9/strsep.9 aside, which is looked up by the routine's
+# name), and the header defines no macro but ZENKNS_* ones, in C and C++.
+
+cmake_minimum_required(VERSION 3.25)
+set(prefix ${WORK}/prefix)
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
+	OUTPUT_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+	message(FATAL_ERROR "installing ${BUILD} failed")
+endif()
+set(header ${prefix}/include/zenkns/zenkns.h)
+if(BREAK STREQUAL "file")
+	file(WRITE ${prefix}/lib/libkern.a "")
+elseif(BREAK STREQUAL "macro")
+	file(APPEND ${header} "#define KASSERT(e) ((void)(e))\n")
+endif()
+
+set(bad)
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+foreach(f IN LISTS files)
+	if(NOT f MATCHES "zenkns" AND NOT f STREQUAL "share/man/man9/strsep.9")
+		list(APPEND bad "the file ${f}")
+	endif()
+endforeach()
+# What the header defines: its macros but for the compiler's own.
+function(macros var cc lang file)
+	execute_process(COMMAND ${cc} -dM -E -x ${lang} ${file}
+		OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0)
+		message(FATAL_ERROR "${cc} cannot read ${file}")
+	endif()
+	string(REGEX MATCHALL "#define [A-Za-z0-9_]+" defs "${out}")
+	list(TRANSFORM defs REPLACE "^#define " "")
+	set(${var} "${defs}" PARENT_SCOPE)
+endfunction()
+file(WRITE ${WORK}/empty.h "")
+foreach(lang "c|${CC}" "c++|${CXX}")
+	string(REPLACE "|" ";" lang "${lang}")
+	list(GET lang 0 x)
+	list(GET lang 1 cc)
+	macros(own ${cc} ${x} ${WORK}/empty.h)
+	macros(all ${cc} ${x} ${header})
+	foreach(m IN LISTS all)
+		if(NOT m IN_LIST own AND NOT m MATCHES "^ZENKNS_")
+			list(APPEND bad "the macro ${m} (${x})")
+		endif()
+	endforeach()
+endforeach()
+
+if(bad)
+	list(REMOVE_DUPLICATES bad)
+	list(JOIN bad "; " bad)
+	message(FATAL_ERROR "Installed names without the unit's: ${bad}")
+endif()
+list(LENGTH files n)
+message(STATUS "ok    ${n} installed files carry zenkns but the manual page, and every macro of zenkns.h is ZENKNS_*")
