@@ -21,9 +21,7 @@ early(void)
 }
 
 const struct board board_bamboo = {
-	.name = "bamboo",
-	.compatible = "amcc,bamboo",
-	.family = FAMILY_440,
+	BOARD_FACTS(bamboo),
 	.mapped = MAPPED,
 	.early = early,
 	.uart = (volatile uint8_t *)0xef600300u,

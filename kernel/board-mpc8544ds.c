@@ -11,5 +11,4 @@ early(void)
 }
 
 /* No power-off: a reset, which QEMU's -no-reboot makes its exit. */
-const struct board board_mpc8544ds =
-	E500_BOARD("mpc8544ds", "MPC8544DS", early, e500_reset);
+const struct board board_mpc8544ds = E500_BOARD(mpc8544ds, early, e500_reset);

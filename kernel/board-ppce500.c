@@ -10,5 +10,4 @@ early(void)
 	e500_map_ccsr(0xfu, 0xe0000000u);
 }
 
-const struct board board_ppce500 =
-	E500_BOARD("ppce500", "fsl,qemu-e500", early, e500_poweroff);
+const struct board board_ppce500 = E500_BOARD(ppce500, early, e500_poweroff);

@@ -42,10 +42,7 @@ early(void)
 }
 
 const struct board board_sam460ex = {
-	.name = "sam460ex",
-	/* QEMU makes its tree from canyonlands.dtb. */
-	.compatible = "amcc,canyonlands",
-	.family = FAMILY_440,
+	BOARD_FACTS(sam460ex),
 	.mapped = MAPPED,
 	.early = early,
 	.uart = (volatile uint8_t *)0xef600300u,

@@ -21,15 +21,12 @@ early(void)
 }
 
 const struct board board_virtex_ml507 = {
-	.name = "virtex-ml507",
-	.compatible = "xlnx,ml507",
-	.family = FAMILY_440,
+	BOARD_FACTS(virtex_ml507),
 	.mapped = MAPPED,
 	.early = early,
 	.uart = (volatile uint8_t *)0x83e01003u,
 	.uart_shift = 2,
-	/* No PCI, so no panic device: a failed run powers off as a good one
-         * does, after its last line. */
+	/* No PCI, and so no panic device (boards.txt, FAILURE). */
 	.pci_select = NULL,
 	.poweroff = ppc440_reset,
 	.guard = MAPPED,

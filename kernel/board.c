@@ -7,10 +7,8 @@
 #define UART_FCR 2 /* written; read, the IIR */
 #define UART_SCR 7
 
-const struct board *const boards[] = {
-	&board_bamboo,  &board_sam460ex,  &board_virtex_ml507,
-	&board_ppce500, &board_mpc8544ds,
-};
+#define BOARD_ENTRY(id) &board_##id,
+const struct board *const boards[] = {BOARDS(BOARD_ENTRY)};
 const unsigned nboards = sizeof boards / sizeof boards[0];
 
 const struct board *board;
@@ -40,7 +38,7 @@ console_answers(const struct board *b)
 
 /* Bring b up; take it if its console answers. */
 static int
-try(struct pick *p, const struct board *b)
+take_if_console_answers(struct pick *p, const struct board *b)
 {
 	for (unsigned i = 0; i < p->nsilent; i++)
 		if (p->silent[i] == b)
@@ -69,10 +67,10 @@ mapped_at_entry(unsigned family)
 	return mapped;
 }
 
-/* The boards the root's compatible names (its strings go from the most
- * specific on), each with its place in the list, or -1. */
+/* Where the root's compatible names each board (its strings go from the
+ * most specific on): the place of the board's string in the list, or -1. */
 static void
-places(const struct pick *p, int *at)
+where_named(const struct pick *p, int *at)
 {
 	for (unsigned i = 0; i < nboards; i++)
 		at[i] = p->compat == FDT_FOUND
@@ -125,9 +123,9 @@ board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 	 * said to name the first it names at all. */
 	int at[sizeof boards / sizeof boards[0]], from = -1;
 	const struct board *b;
-	places(p, at);
+	where_named(p, at);
 	while ((b = next_named(at, &from, family)) != NULL)
-		if (try(p, b)) {
+		if (take_if_console_answers(p, b)) {
 			p->named = b;
 			return;
 		}
@@ -137,10 +135,11 @@ board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 		from = -1;
 		p->named = next_named(at, &from, ~0u);
 	}
-	if (core != NULL && try(p, core->board))
+	if (core != NULL && take_if_console_answers(p, core->board))
 		return;
 	for (unsigned i = 0; i < nboards; i++)
-		if ((boards[i]->family & family) && try(p, boards[i]))
+		if ((boards[i]->family & family) &&
+		    take_if_console_answers(p, boards[i]))
 			return;
 	board = NULL;
 }

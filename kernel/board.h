@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "boards.h"
 #include "fdtwalk.h"
 
 /* The families of cores, by their MMU, which early() programs: a board
@@ -32,8 +33,8 @@ struct board {
 	/* Select a register of the configuration space of bus 0's device
 	 * dev, function fn; the result is the (little-endian) data
 	 * register through which it reads and writes.  Null on a board
-	 * without PCI, which has no panic device: a failed run ends as a
-	 * good one does, and the last line is its verdict. */
+	 * without PCI, and so without the panic device (boards.txt's
+	 * FAILURE says what that means for a run). */
 	volatile uint32_t *(*pci_select)(unsigned dev, unsigned fn,
 	                                 unsigned reg);
 	/* A free PCI memory address for a BAR, and the address the
@@ -46,9 +47,13 @@ struct board {
 	uintptr_t guard;
 };
 
-extern const struct board board_bamboo, board_sam460ex, board_virtex_ml507,
-	board_ppce500, board_mpc8544ds;
-/* Every board, in the order a core's boards are tried. */
+/* The boards of kernel/boards.txt, whose rows the build writes in
+ * boards.h: BOARDS(X) is X(id) for every board, in the order a core's
+ * boards are tried (id: its name, "_" for "-"); board-NAME.c defines
+ * board_<id>, with BOARD_FACTS(id) for the members the registry gives. */
+#define BOARD_FACTS(id)   BOARD_FACTS_##id
+#define BOARD_DECLARE(id) extern const struct board board_##id;
+BOARDS(BOARD_DECLARE)
 extern const struct board *const boards[];
 extern const unsigned nboards;
 
@@ -152,17 +157,16 @@ void ppc440_reset(void) __attribute__((noreturn));
 /* Beyond the first 64 MiB and CCSR nothing is mapped: a TLB miss. */
 #define E500_GUARD 0x10000000u
 void e500_map_ccsr(uint32_t phys_high, uint32_t phys_low);
-/* An e500 board's row: its name, compatible, early() (which maps its CCSR
+/* An e500 board's row: the registry's facts, early() (which maps its CCSR
  * at E500_CCSR) and power-off; the rest is the family's. */
-#define E500_BOARD(nm, compat, early_fn, off)                                  \
+#define E500_BOARD(id, early_fn, off)                                          \
 	{                                                                      \
-		.name = nm, .compatible = compat, .family = FAMILY_E500,       \
 		.mapped = E500_MAPPED, .early = early_fn,                      \
 		.uart = (volatile uint8_t *)E500_UART0,                        \
 		.pci_select = e500_pci_select,                                 \
 		.pci_window = E500_PCI_WINDOW_BUS,                             \
 		.pci_window_cpu = E500_PCI_WINDOW, .poweroff = off,            \
-		.guard = E500_GUARD,                                           \
+		.guard = E500_GUARD, BOARD_FACTS(id),                          \
 	}
 volatile uint32_t *e500_pci_select(unsigned dev, unsigned fn, unsigned reg);
 void e500_poweroff(void) __attribute__((noreturn));
