@@ -2,33 +2,39 @@
 # fdtwrite.py - writes the device trees the kernel's tests hand it: one well-formed, the rest broken one way each
 # SPDX-License-Identifier: MIT
 """fdtwrite.py DIR BOARD: writes DIR/CASE.dtb for every case below, for BOARD
-(bamboo, sam460ex, virtex-ml507, ppce500 or mpc8544ds, which decides the
-root's compatible).
+(a board of kernel/boards.txt, whose compatible the root takes).
 
 A tree is built from nodes, then serialised as the format says: a 40-byte
 header, an empty memory reservation block, the structure block, the strings
 block.  Each case starts from a good tree and breaks one thing, so that the
 kernel must say what and where."""
 
+import os
 import struct
 import sys
 
 MAGIC = 0xD00DFEED
 BEGIN_NODE, END_NODE, PROP, NOP, END = 1, 2, 3, 4, 9
-# The strings the kernel knows each board by (its board table); the board
-# of the other family, whose cores the board does not take, and another of
-# the same family, whose console is not there.
-COMPATIBLE = {
-    "bamboo": b"amcc,bamboo\0",
-    "sam460ex": b"amcc,canyonlands\0",
-    "virtex-ml507": b"xlnx,ml507\0xlnx,virtex440\0",
-    "ppce500": b"fsl,qemu-e500\0",
-    "mpc8544ds": b"MPC8544DS\0MPC85xxDS\0",
-}
-OTHER_FAMILY = {"bamboo": "ppce500", "sam460ex": "ppce500", "virtex-ml507": "ppce500",
-                "ppce500": "bamboo", "mpc8544ds": "bamboo"}
-SAME_FAMILY = {"bamboo": "sam460ex", "sam460ex": "bamboo", "virtex-ml507": "bamboo",
-               "ppce500": "mpc8544ds", "mpc8544ds": "ppce500"}
+
+
+def registry():
+    """Each board of kernel/boards.txt, in order: its family, and the root's
+    compatible in QEMU's tree."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kernel/boards.txt")
+    family, compatible = {}, {}
+    with open(path, encoding="ascii") as f:
+        for row in (line.split() for line in f if line.startswith("board ")):
+            family[row[1]] = row[2]
+            compatible[row[1]] = b"".join(c.encode() + b"\0" for c in row[7].split("/"))
+    return family, compatible
+
+
+FAMILY, COMPATIBLE = registry()
+# For each board, the first board of another family, whose cores the board
+# does not take, and the first other board of its own family, whose console
+# is not there.
+OTHER_FAMILY = {b: next(o for o in FAMILY if FAMILY[o] != FAMILY[b]) for b in FAMILY}
+SAME_FAMILY = {b: next(o for o in FAMILY if FAMILY[o] == FAMILY[b] and o != b) for b in FAMILY}
 
 
 def be32(*words):

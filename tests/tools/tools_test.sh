@@ -163,7 +163,9 @@ EOF
 	u 'boot\.sh: no such file, or unreadable: /nonexistent\.elf$' bash kernel/boot.sh -f bamboo /nonexistent.elf
 	u 'boot\.sh: a directory, not a file: ' bash kernel/boot.sh bamboo "$dir"
 	u 'boot\.sh: no such file, or unreadable: /nonexistent\.dtb$' bash kernel/boot.sh -T /nonexistent.dtb bamboo "$file"
-	u 'boot\.sh: no such board: nosuch \(bamboo sam460ex virtex-ml507 ppce500 mpc8544ds\)$' bash kernel/boot.sh nosuch "$file"
+	local boards
+	boards=$(awk '$1 == "board" { print $2 }' kernel/boards.txt | paste -sd ' ' -)
+	u "boot\\.sh: no such board: nosuch \\($boards\\)\$" bash kernel/boot.sh nosuch "$file"
 	u 'boot\.sh: -t takes whole seconds, above 0: 0$' bash kernel/boot.sh -t 0 bamboo "$file"
 	u 'boot\.sh: -t takes whole seconds, above 0: 1m$' bash kernel/boot.sh -t 1m bamboo "$file"
 	u 'boot\.sh: -f and -H: a run fails or hangs, not both$' bash kernel/boot.sh -f -H bamboo "$file"
