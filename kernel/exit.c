@@ -65,7 +65,7 @@ halt(void)
 void
 kexit(int failed)
 {
-	/* No panic device without PCI: the last line is the verdict. */
+	/* No panic device without PCI (boards.txt says how such runs end). */
 	if (failed && board->pci_select != NULL) {
 		pvpanic();
 		/* No panic device: stop here, for the time limit to end. */
