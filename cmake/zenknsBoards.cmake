@@ -90,11 +90,12 @@ endfunction()
 
 # zenkns_boards_booted(): after zenkns_read_boards(), what the boot tests
 # boot with the unit's code, for GCC's .machine of the unit's flags
-# (ZENKNS_TARGET_MACHINE; "ppc", generic code, where the flags are none),
-# in the caller's scope: machine; boards, those of the families with a
-# model whose core runs the code; models_<family> and models_<board>, those
-# models; unknown_<family>, the unknown models that run it.  Said on a
-# status line, or why none boots.
+# (ZENKNS_TARGET_MACHINE, asked of the compiler when configuring, so that
+# the last -mcpu wins; "ppc", generic code, where the flags are none), in
+# the caller's scope: boards, those of the families with a model whose
+# core runs the code; models_<family> and models_<board>, those models;
+# unknown_<family>, the unknown models that run it.  Said on a status
+# line, or why none boots.
 function(zenkns_boards_booted)
 	set(machine "${ZENKNS_TARGET_MACHINE}")
 	if(machine STREQUAL "" AND ZENKNS_TARGET_FLAGS_STRING STREQUAL "")
@@ -145,7 +146,6 @@ function(zenkns_boards_booted)
 		endif()
 		list(APPEND on "${b}: ${cores} (${n} ${models})")
 	endforeach()
-	set(machine ${machine} PARENT_SCOPE)
 	set(boards ${boards} PARENT_SCOPE)
 	if(NOT boards)
 		list(JOIN known "; " known)
