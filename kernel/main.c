@@ -216,6 +216,8 @@ say_tree(const struct pick *p)
 		kprintf(": the board %s, whose console does not answer\n",
 		        p->named->name);
 	} else {
+		kprintf("device tree at 0x%x: %u bytes, naming this board\n",
+		        at, (unsigned)p->t.size);
 		return 0;
 	}
 	kprintf("board: %s, the first board of the core's family whose "

@@ -15,17 +15,7 @@ tree_lock
 # its end.
 log=$(mktemp build/build.log.XXXXXX)
 trap 'rm -f "$log"' EXIT
-# CTRL-C (or a TERM, a HUP) ends the run once the step it reached has
-# stopped, and says so, with the signal's status, whatever status that
-# step ended with (ctest's is 8).
-# shellcheck disable=SC2317 # called by the traps
-stopped() {
-	echo "build.sh: interrupted (SIG$1): the build stopped before its end" >&2
-	exit $((128 + $(kill -l "$1")))
-}
-trap 'stopped INT' INT
-trap 'stopped TERM' TERM
-trap 'stopped HUP' HUP
+end_on_signals "the build stopped before its end"
 # step COMMAND...: quiet when it works; the end of its output when not.
 step() {
 	if ! "$@" >>"$log" 2>&1; then

@@ -60,15 +60,25 @@ need_file() {
 	fi
 }
 
-# known_presets: the configure presets of the tree's preset files, one a
-# line (tools/presets.cmake).
-known_presets() {
-	local root f
-	root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-	for f in CMakePresets.json cmake/presets/ports.json; do
-		cmake -DFILE="$root/$f" -P "$root/tools/presets.cmake" || return 1
-	done
+# need_program PROGRAM TEXT: a usage error, TEXT, unless PROGRAM is a
+# program that can be run (a name on PATH or a path).
+need_program() {
+	command -v -- "$1" >/dev/null || usage_error "$2"
 }
+
+# own_presets, port_presets: the configure presets of the tree's preset
+# files, one a line, in their order (tools/presets.cmake): those of
+# CMakePresets.json, and the ports of cmake/presets/ports.json.
+own_presets() { presets_of CMakePresets.json; }
+port_presets() { presets_of cmake/presets/ports.json; }
+presets_of() {
+	local root
+	root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+	cmake -DFILE="$root/$1" -P "$root/tools/presets.cmake"
+}
+
+# known_presets: all of them.
+known_presets() { own_presets && port_presets; }
 
 # need_preset NAME: a usage error unless NAME is one of them.
 need_preset() {
@@ -97,6 +107,39 @@ args() {
 		printf '%s\n' "$usage" >&2
 		exit 2
 	fi
+}
+
+# on_signals FUNCTION: a CTRL-C (SIGINT), a TERM or a HUP calls FUNCTION
+# with the signal's name (INT, TERM, HUP), once the command the tool
+# waits for has ended.
+on_signals() {
+	local sig
+	for sig in INT TERM HUP; do
+		# shellcheck disable=SC2064 # the names, now
+		trap "$1 $sig" "$sig"
+	done
+}
+
+# signal_exit SIGNAL: end the tool as a run that SIGNAL ended: with 128 +
+# its number, whatever status the command it stopped ended with (ctest's
+# is 8).
+signal_exit() {
+	exit $((128 + $(kill -l "$1")))
+}
+
+# end_on_signals TEXT: a CTRL-C, a TERM or a HUP ends the tool once the
+# step it reached has stopped, and says so on standard error, "NAME:
+# interrupted (SIGx): TEXT", then what the tool's function on_interrupt
+# says, where it has one: an interrupt, not a failure.
+end_on_signals() {
+	interrupt_text=$1
+	on_signals interrupted_step
+}
+# shellcheck disable=SC2317 # called by the traps
+interrupted_step() {
+	echo "${0##*/}: interrupted (SIG$1): $interrupt_text" >&2
+	! declare -F on_interrupt >/dev/null || on_interrupt
+	signal_exit "$1"
 }
 
 # tree_lock: hold build/.lock (of the tree at the working directory) for

@@ -12,34 +12,26 @@ need_packages $BUILD_PACKAGES $TEST_PACKAGES $PORT_PACKAGES
 tree_lock
 
 cores=$(nproc 2>/dev/null || echo 2)
-# Every test of a preset, as many at a time as there are cores.
-CTEST_PARALLEL_LEVEL=$cores
+# Every test of a preset, as many at a time as there are cores, or as the
+# caller's CTEST_PARALLEL_LEVEL says.
+callers_level=${CTEST_PARALLEL_LEVEL-}
+CTEST_PARALLEL_LEVEL=${callers_level:-$cores}
 export CTEST_PARALLEL_LEVEL
 passed=()
 current=
 trap 'if [ $? -ne 0 ] && [ -n "$current" ]; then
 	echo "== FAILED in $current; passed before it: ${passed[*]:-none}" >&2; fi' EXIT
-# CTRL-C (or a TERM, a HUP) ends the run once the step it reached has
-# stopped, and says so, where, and what passed before, with the signal's
-# status, whatever status that step ended with (ctest's is 8): an
-# interrupt, not a failure.
+# An interrupt says where, and what passed before.
 # shellcheck disable=SC2317 # called by the traps
-stopped() {
-	echo "test.sh: interrupted (SIG$1): the tests stopped before their end" >&2
+on_interrupt() {
 	echo "== interrupted in ${current:-the setup, before any preset}; passed before it: ${passed[*]:-none}" >&2
 	current=
-	exit $((128 + $(kill -l "$1")))
 }
-trap 'stopped INT' INT
-trap 'stopped TERM' TERM
-trap 'stopped HUP' HUP
+end_on_signals "the tests stopped before their end"
 start=$SECONDS
 
-# The presets, as the preset files define them: CMakePresets.json's first,
-# in their order, then the ports of cmake/presets/ports.json.
-presets_of() { cmake -DFILE="$1" -P tools/presets.cmake; }
-mapfile -t presets < <(presets_of CMakePresets.json)
-mapfile -t ports < <(presets_of cmake/presets/ports.json)
+mapfile -t presets < <(own_presets)
+mapfile -t ports < <(port_presets)
 if [ ${#presets[@]} -eq 0 ] || [ ${#ports[@]} -eq 0 ]; then
 	echo "test.sh: no presets found in the preset files" >&2
 	exit 1
@@ -63,7 +55,7 @@ done
 # The ports: several at once where there are the cores for it, each with
 # its log in build/<port>.log, shown when it fails.
 at_once=$((cores / 4 > 0 ? cores / 4 : 1))
-CTEST_PARALLEL_LEVEL=$((cores / at_once))
+CTEST_PARALLEL_LEVEL=${callers_level:-$((cores / at_once))}
 current="ports"
 mkdir -p build
 echo "== ports, $at_once at a time: ${ports[*]}"
