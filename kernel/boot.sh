@@ -65,7 +65,7 @@ initrd_given() {
 	local i list
 	for ((i = 0; i < ${#qemu[@]}; i++)); do
 		case ${qemu[i]} in
-		-initrd | --initrd) echo "${qemu[i]}" && return 0 ;;
+		-initrd | --initrd) echo "${qemu[i]} ${qemu[i + 1]-}" && return 0 ;;
 		-machine | --machine | -M | --M)
 			# (",," is a comma inside a value.)
 			list=${qemu[i + 1]-}

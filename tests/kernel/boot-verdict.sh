@@ -46,6 +46,11 @@ rows=(
 	"0|1 passed, 0 failed|-f|virtex-ml507|1"
 	"1|1 passed, 1 failed|-f|virtex-ml507|1"
 	"0|fault: vector 13 (data TLB miss) at 0x1100000|-f|virtex-ml507|0"
+	# Cut by the time limit, a failure said or not: no verdict of -f's.
+	"124|1 passed, 1 failed|-f|bamboo|1"
+	"124|fault: vector 13 (data TLB miss) at 0x1100000|-f|bamboo|1"
+	"124|1 passed, 1 failed|-f|virtex-ml507|1"
+	"124|fault: vector 13 (data TLB miss) at 0x1100000|-f|virtex-ml507|1"
 )
 failed=0
 for row in "${rows[@]}"; do

@@ -13,31 +13,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=tools/lib.sh
 . "$root/tools/lib.sh"
 usage="usage: tools_test.sh CASE | --list"
-cases=(usage_errors boot_failure_needs_a_kernel_that_ran boot_escapes_only
-	boot_paths_with_commas boot_interrupt_stops_qemu build_interrupted test_interrupted
-	build_runs_one_at_a_time
-	build_from_a_fresh_awkward_checkout ci_run_clones_to_an_awkward_path
-	configure_refuses_paths_cmake_cannot_take demo_tests_take_any_emulator_path
-	unit_check_reads_long_tool_output target_rows_alone count_needs_a_run)
-case ${1-} in
--h | --help) echo "$usage"; exit 0 ;;
---list) printf '%s\n' "${cases[@]}"; exit 0 ;;
--*) usage_error "unknown option $1"$'\n'"$usage" ;;
-esac
-[ $# -eq 1 ] || usage_error "one CASE"$'\n'"$usage"
-case " ${cases[*]} " in
-*" $1 "*) ;;
-*) usage_error "no case $1 (tools_test.sh --list names them)" ;;
-esac
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cd "$root"
-real_cmake=$(command -v cmake)
-mkdir -p "$tmp/bin"
-export PATH="$tmp/bin:$PATH" CALLS="$tmp/calls"
-: >"$CALLS"
-failed=0
 ok() { printf 'ok    %s\n' "$*"; }
 fail() { printf 'FAIL  %s\n' "$*"; failed=1; }
 # holds TEXT WHY COMMAND...: "ok TEXT" when COMMAND succeeds, else "FAIL WHY".
@@ -86,11 +62,103 @@ wait_for() {
 	return 1
 }
 
-# tiny_image FILE: a ppc32 ELF that loops at its first instruction.
+# tiny_image FILE [dynamic]: a ppc32 ELF of one segment at 1 MiB that, on
+# bamboo, says where it found its device tree (r3) as the kernel does,
+# then loops; with "dynamic", an empty DYNAMIC segment too (as the
+# -mrelocatable image has), which readelf complains of.
 tiny_image() {
-	printf '\t.globl _start\n_start:\tb .\n' >"$tmp/loop.s"
-	powerpc-linux-gnu-as "$tmp/loop.s" -o "$tmp/loop.o"
-	powerpc-linux-gnu-ld -Ttext=0x100000 "$tmp/loop.o" -o "$1"
+	cat >"$tmp/say.s" <<'EOF'
+	.globl _start
+_start:	mr	%r31, %r3
+	li	%r0, 1			# TLB entry 1: the UART's 4 KiB,
+	lis	%r4, 0xef60		# cache-inhibited and guarded
+	ori	%r5, %r4, 0x210
+	tlbwe	%r5, %r0, 0
+	tlbwe	%r4, %r0, 1
+	li	%r5, 0x503
+	tlbwe	%r5, %r0, 2
+	isync
+	ori	%r9, %r4, 0x300
+	bl	1f
+	.asciz	"device tree at 0x"
+	.balign	4
+1:	mflr	%r10
+	bl	say
+	li	%r0, 8
+	mtctr	%r0
+2:	rotlwi	%r31, %r31, 4		# r3 in hex, a digit at a time
+	andi.	%r11, %r31, 15
+	addi	%r11, %r11, '0'
+	cmpwi	%r11, '9'
+	ble	3f
+	addi	%r11, %r11, 'a' - '9' - 1
+3:	stb	%r11, 0(%r9)
+	bdnz	2b
+	bl	1f
+	.asciz	": a stand-in kernel\n"
+	.balign	4
+1:	mflr	%r10
+	bl	say
+	b	.
+say:	lbz	%r11, 0(%r10)
+	cmpwi	%r11, 0
+	beqlr
+	stb	%r11, 0(%r9)
+	addi	%r10, %r10, 1
+	b	say
+EOF
+	printf 'PHDRS { text PT_LOAD; %s }\nSECTIONS { . = 0x100000; .text : { *(.text) } :text }\n' \
+		"${2:+dynamic PT_DYNAMIC;}" >"$tmp/say.ld"
+	powerpc-linux-gnu-as -m440 "$tmp/say.s" -o "$tmp/say.o"
+	powerpc-linux-gnu-ld -T "$tmp/say.ld" "$tmp/say.o" -o "$1"
+}
+
+# path_without NAME...: a directory of links to every program on PATH but
+# the stand-ins and the NAMEs, for a PATH without them.
+path_without() {
+	local dir=$tmp/without-$1 skip=" $* " dirs dir_on_path program name
+	mkdir -p "$dir"
+	IFS=: read -ra dirs <<<"$PATH"
+	for dir_on_path in "${dirs[@]}"; do
+		[ "$dir_on_path" != "$tmp/bin" ] || continue
+		for program in "$dir_on_path"/*; do
+			name=${program##*/}
+			if [ -x "$program" ] && [ ! -e "$dir/$name" ] && [[ $skip != *" $name "* ]]; then
+				ln -s "$program" "$dir/$name"
+			fi
+		done
+	done
+	echo "$dir"
+}
+
+# left_behind: the processes whose command line names this case's
+# directory, this script aside: what a tool left running.
+left_behind() {
+	local proc words
+	for proc in /proc/[0-9]*; do
+		[ "${proc#/proc/}" != $$ ] || continue
+		{ mapfile -d "" words <"$proc/cmdline"; } 2>/dev/null || continue
+		[[ "${words[*]}" != *"$tmp/"* ]] || echo "${proc#/proc/}: ${words[*]}"
+	done
+}
+
+# fake_qemu: a stand-in QEMU whose kernel finds its tree at $TREE_AT,
+# where QEMU would have put its own, and says so as the kernel does (with
+# TREE_AT empty, says nothing of it), then passes.  It keeps the file the
+# loader writes (-T's) in $LOADED, and the address in $LOADED.at.
+fake_qemu() {
+	standin qemu-system-ppc 'rm -f "$LOADED" "$LOADED.at"
+for arg; do
+	case $arg in
+	loader,file=*)
+		file=${arg#loader,file=} at=${arg##*,addr=}
+		file=${file%,addr=*}
+		cp -- "${file//,,/,}" "$LOADED"
+		echo "${at%%,*}" >"$LOADED.at" ;;
+	esac
+done
+[ -z "$TREE_AT" ] || echo "device tree at $TREE_AT: 64 bytes, naming this board"
+echo "1 passed, 0 failed"'
 }
 
 # Every usage error exits 2 with a message that names the problem, before
@@ -160,9 +228,9 @@ EOF
 	u 'fdt-seeds\.sh: .*theirs holds what this tool did not write \(notes\.txt\)' bash tests/kernel/fdt-seeds.sh "$theirs"
 	holds "fdt-seeds.sh left a directory of another's alone" \
 		"fdt-seeds.sh removed a directory it did not make" [ -e "$theirs/notes.txt" ]
-	u 'boot\.sh: no such file, or unreadable: /nonexistent\.elf$' bash kernel/boot.sh -f bamboo /nonexistent.elf
+	u 'boot\.sh: no such file: /nonexistent\.elf$' bash kernel/boot.sh -f bamboo /nonexistent.elf
 	u 'boot\.sh: a directory, not a file: ' bash kernel/boot.sh bamboo "$dir"
-	u 'boot\.sh: no such file, or unreadable: /nonexistent\.dtb$' bash kernel/boot.sh -T /nonexistent.dtb bamboo "$file"
+	u 'boot\.sh: no such file: /nonexistent\.dtb$' bash kernel/boot.sh -T /nonexistent.dtb bamboo "$file"
 	local boards
 	boards=$(awk '$1 == "board" { print $2 }' kernel/boards.txt | paste -sd ' ' -)
 	u "boot\\.sh: no such board: nosuch \\($boards\\)\$" bash kernel/boot.sh nosuch "$file"
@@ -175,8 +243,38 @@ EOF
 	u 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\000b$' bash kernel/boot.sh -E bamboo "$file" 'a\000b'
 	u 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\0$' bash kernel/boot.sh -E bamboo "$file" 'a\0'
 	u 'boot\.sh: -E: \\c in the command line, which would end it there: quiet\\c root=/dev/vda1$' bash kernel/boot.sh -E bamboo "$file" 'quiet\c root=/dev/vda1'
-	u 'boot\.sh: -T and -q -initrd on virtex-ml507: QEMU puts its tree past the initrd' bash kernel/boot.sh -T "$tree" -q -initrd -q "$file" virtex-ml507 "$file"
 	u "boot\\.sh: -T: an empty file, which would leave QEMU's own tree in place: " bash kernel/boot.sh -T "$file" bamboo "$file"
+	# Every program boot.sh needs, missing from PATH, named (not -Q where
+	# none was given).
+	local missing
+	missing=$(path_without qemu-system-ppc)
+	u 'boot\.sh: no qemu-system-ppc on PATH \(Debian: qemu-system-ppc; -Q names another QEMU\)$' \
+		env PATH="$missing" bash kernel/boot.sh bamboo "$file"
+	missing=$(path_without dtc)
+	u "boot\\.sh: no dtc on PATH, which builds virtex-ml507's device tree \\(Debian: device-tree-compiler\\)$" \
+		env PATH="$missing" bash kernel/boot.sh virtex-ml507 "$file"
+	missing=$(path_without readelf)
+	u "boot\\.sh: no readelf on PATH, with which -T on virtex-ml507 finds the image's end \\(Debian: binutils\\)$" \
+		env PATH="$missing" bash kernel/boot.sh -T "$tree" virtex-ml507 "$file"
+	# An initrd on virtex-ml507 moves QEMU's tree past it, in every
+	# spelling QEMU takes; a comma of a value (doubled) names no initrd.
+	local config=$tmp/qemu.cfg spelling
+	printf '[drive]\n  file = "x"\n[machine]\n  initrd = "%s"\n' "$file" >"$config"
+	while IFS='|' read -r spelling; do
+		local words=() word
+		for word in $spelling; do words+=(-q "$word"); done
+		u "boot\\.sh: -T and an initrd on virtex-ml507 \\($spelling\\): QEMU puts its tree past the initrd" \
+			bash kernel/boot.sh -T "$tree" "${words[@]}" virtex-ml507 "$file"
+	done <<EOF
+-initrd $file
+--initrd $file
+-machine initrd=$file
+-M virtex-ml507,initrd=$file
+--machine dumpdtb=a,,b,initrd=$file
+--M initrd=$file,,x
+-readconfig $config
+--readconfig $config
+EOF
 	if [ -s "$CALLS" ]; then
 		fail "work began on a usage error: $(paste -sd '|' "$CALLS")"
 	else
@@ -249,52 +347,166 @@ echo "1 passed, 0 failed"'
 EOF
 }
 
-# QEMU's option lists split at commas: a tree whose path holds one is
-# passed with the comma doubled, and QEMU loads that very file (a file it
-# cannot find stops it at once).  The image's path is no option list and
-# stays as it is.  The tiny image loops, so the run is cut: -H.
+# QEMU's option lists split at commas: the copy of -T's tree, in a
+# directory whose path holds one (TMPDIR), is passed with the comma
+# doubled, and QEMU loads that very file (a file it cannot find stops it
+# at once), where the tiny kernel finds it.  The image's path is no option
+# list and stays as it is.  The tiny image loops, so the run is cut: -H.
 case_boot_paths_with_commas() {
 	local dir="$tmp/trees, all" img
 	mkdir -p "$dir"
 	img="$dir/loop,1.elf"
 	tiny_image "$img"
 	head -c 64 /dev/zero >"$dir/a,b.dtb"
-	expect 0 '^boot\.sh: ok \(ppce500, cut after 3 s, as expected\)$' \
-		bash kernel/boot.sh -H -t 3 -T "$dir/a,b.dtb" ppce500 "$img"
+	expect 0 '^boot\.sh: ok \(bamboo, cut after 3 s, as expected\)$' \
+		env TMPDIR="$dir" bash kernel/boot.sh -H -t 3 -T "$dir/a,b.dtb" bamboo "$img"
 	expect 0 '^boot\.sh: ok \(bamboo, cut after 3 s, as expected\)$' \
 		bash kernel/boot.sh -H -t 3 bamboo "$img"
 }
 
-# CTRL-C at the terminal signals the foreground process group, which
-# timeout's QEMU has left; boot.sh passes it on and ends when QEMU has.
-# Its limit, 20 s, only bounds how long a boot.sh that does not pass it
-# on runs before this case fails.
-case_boot_interrupt_stops_qemu() {
-	local img=$tmp/img marks=$tmp/marks rc=0 pid
-	: >"$img"
+# -T: the run passes only where the kernel says it found its tree where
+# boot.sh wrote it, and what was written is the tree and 64 KiB of 0
+# bytes.  Through the fake QEMU, whose kernel finds its tree where QEMU
+# puts its own: on virtex-ml507 16 KiB past the image's end (the tiny
+# image's, 0x100004), rounded down to 8 KiB.  An image named -x is no
+# option of readelf's; readelf's complaint of an image's empty DYNAMIC
+# segment is not shown; an image without segments is refused.
+case_boot_tree_where_the_kernel_finds_it() {
+	local dir=$tmp/images tree=$tmp/tree.dtb empty=$tmp/empty.elf
+	mkdir -p "$dir"
+	tiny_image "$dir/-loop.elf"
+	tiny_image "$dir/dynamic.elf" dynamic
+	: >"$empty"
+	printf 'a tree of %s' {1..9} >"$tree"
+	{ cat "$tree"; head -c 65536 /dev/zero; } >"$tmp/padded"
+	export LOADED=$tmp/loaded
+	fake_qemu
+	local at board image want regex rc
+	while IFS='|' read -r at board image want regex; do
+		rc=0
+		(cd "$dir" && TREE_AT=$at bash "$root/kernel/boot.sh" -T "$tree" "$board" "$image") \
+			>"$tmp/out" 2>&1 || rc=$?
+		local run="boot.sh -T on $board, image $image, the kernel's tree at ${at:-(unsaid)}"
+		if [ "$rc" -ne "$want" ] || ! grep -Eq -- "$regex" "$tmp/out"; then
+			fail "$run: exit $rc, want $want and a line '$regex': $(tail -n 2 "$tmp/out" | paste -sd '|' -)"
+			continue
+		fi
+		ok "$run: exit $rc, $(grep -Em 1 -- "$regex" "$tmp/out")"
+		if grep -q '^readelf' "$tmp/out"; then
+			fail "$run: readelf's words shown: $(grep '^readelf' "$tmp/out" | paste -sd '|' -)"
+		fi
+		[ "$want" -eq 0 ] || continue
+		holds "$run: the tree written at $at" \
+			"$run: the tree written at $(cat "$LOADED.at" 2>/dev/null), where the kernel does not look" \
+			[ "$(cat "$LOADED.at" 2>/dev/null)" = "$at" ]
+		holds "$run: what was written: the tree and 64 KiB of 0 bytes" \
+			"$run: what was written is not the tree and 64 KiB of 0 bytes ($(wc -c <"$LOADED" 2>/dev/null) bytes)" \
+			cmp -s "$tmp/padded" "$LOADED"
+	done <<'EOF'
+0x104000|virtex-ml507|-loop.elf|0|^boot\.sh: ok \(virtex-ml507, exit status 0\)$
+0x104000|virtex-ml507|dynamic.elf|0|^boot\.sh: ok \(virtex-ml507, exit status 0\)$
+0x1800000|bamboo|-loop.elf|0|^boot\.sh: ok \(bamboo, exit status 0\)$
+0x1900000|ppce500|-loop.elf|0|^boot\.sh: ok \(ppce500, exit status 0\)$
+0x2000000|bamboo|-loop.elf|1|^boot\.sh: FAIL: -T: the kernel found its device tree at 0x2000000, not at 0x1800000, where .*/tree\.dtb was written$
+0x100000|virtex-ml507|-loop.elf|1|^boot\.sh: FAIL: -T: the kernel found its device tree at 0x100000, not at 0x104000, where
+|ppce500|-loop.elf|1|^boot\.sh: FAIL: -T: the kernel never said where it found its device tree \(.*/tree\.dtb, written at 0x1900000\)$
+EOF
+	expect 2 "^boot\\.sh: -T on virtex-ml507: readelf finds no loadable segment in $empty: " \
+		bash kernel/boot.sh -T "$tree" virtex-ml507 "$empty"
+}
+
+# CTRL-C (SIGINT to boot.sh's process group, which what timeout runs has
+# left) and SIGTERM (to boot.sh alone) end the run in every phase that
+# waits: the read of a FIFO that -T names, dtc, readelf, QEMU.  boot.sh
+# passes the signal on, ends with 130 or 143 once what it ran has, says
+# so, and leaves no process behind.  Its limit, 20 s, only bounds how long
+# a boot.sh that does not pass it on runs (and fails, with 1).
+case_boot_signals_end_every_phase() {
+	local img=$tmp/img fifo=$tmp/fifo tree=$tmp/tree.dtb marks=$tmp/marks
+	tiny_image "$img"
+	mkfifo "$fifo"
+	printf 'a tree' >"$tree"
 	export MARKS=$marks
-	standin qemu-system-ppc 'trap "echo interrupted >>\"\$MARKS\"; exit 0" INT
-echo started >>"$MARKS"
-while :; do sleep 0.1; done'
-	# Job control: boot.sh in a process group of its own, as a
-	# terminal's foreground job, whose SIGINT is not ignored.
-	set -m
-	bash kernel/boot.sh -t 20 bamboo "$img" >"$tmp/out" 2>&1 &
-	pid=$!
-	set +m
-	if ! wait_for "$marks" '^started$'; then
-		fail "the stand-in QEMU never started"
-		kill -- "-$pid" 2>/dev/null || true
-		return
-	fi
-	kill -INT -- "-$pid"
-	wait "$pid" || rc=$?
-	holds "boot.sh ends with 130 on CTRL-C" \
-		"boot.sh ends with $rc on CTRL-C, want 130: $(tail -n 1 "$tmp/out")" [ "$rc" -eq 130 ]
-	holds "QEMU got the interrupt" "QEMU never got the interrupt: $(paste -sd ' ' "$marks")" \
-		grep -qx interrupted "$marks"
-	holds "boot.sh says it was interrupted" "boot.sh says: $(tail -n 1 "$tmp/out")" \
-		grep -q '^boot\.sh: interrupted (SIGINT): QEMU stopped, the run not judged$' "$tmp/out"
+	local waits
+	waits=$(cat <<'EOF'
+name=${0##*/}
+trap 'echo "$name got INT" >>"$MARKS"; exit 1' INT
+trap 'echo "$name got TERM" >>"$MARKS"; exit 1' TERM
+echo "started $name" >>"$MARKS"
+while :; do sleep 0.1; done
+EOF
+	)
+	local phase board options words doing sig want pid writer rc left
+	while IFS='|' read -r phase board options doing; do
+		for sig in INT TERM; do
+			rm -f "$tmp/bin/"{dtc,readelf,qemu-system-ppc}
+			: >"$marks"
+			writer=
+			if [ "$phase" = read ]; then
+				# Holds the FIFO open, and writes nothing.
+				(exec 4>"$fifo" && echo "started read" >>"$marks" && exec sleep 60) &
+				writer=$!
+			else
+				standin "$phase" "$waits"
+			fi
+			[ "$phase" = qemu-system-ppc ] || fake_qemu
+			# Job control: boot.sh in a process group of its own, as
+			# a terminal's foreground job, whose SIGINT is not ignored.
+			set -m
+			words=${options//TREE/$tree}
+			# shellcheck disable=SC2086 # options: words of their own
+			bash kernel/boot.sh -t 20 ${words//FIFO/$fifo} "$board" "$img" >"$tmp/out" 2>&1 &
+			pid=$!
+			set +m
+			local run="SIG$sig while boot.sh waits for $phase"
+			if ! wait_for "$marks" "^started $phase$"; then
+				fail "$run: $phase never started: $(tail -n 2 "$tmp/out" | paste -sd '|' -)"
+				kill -- "-$pid" 2>/dev/null || true
+				continue
+			fi
+			if [ "$sig" = INT ]; then kill -INT -- "-$pid"; else kill -TERM "$pid"; fi
+			rc=0
+			wait "$pid" || rc=$?
+			want=$((128 + $(kill -l "$sig")))
+			holds "$run: it ends with $want" "$run: it ends with $rc, want $want: $(tail -n 1 "$tmp/out")" \
+				[ "$rc" -eq "$want" ]
+			holds "$run: it says so" "$run: it says: $(tail -n 1 "$tmp/out")" \
+				grep -qxF "boot.sh: interrupted (SIG$sig): ${doing//FIFO/$fifo} stopped, the run not judged" "$tmp/out"
+			if [ "$phase" != read ]; then
+				holds "$run: $phase got the signal" "$run: $phase never got it: $(paste -sd ' ' "$marks")" \
+					grep -qx "$phase got $sig" "$marks"
+			fi
+			left=$(left_behind)
+			holds "$run: nothing left running" "$run: left running: $left" [ -z "$left" ]
+			# (What a failing boot.sh left, ended here, by its pid.)
+			# shellcheck disable=SC2046 # pids
+			kill ${writer:+"$writer"} $(cut -d: -f1 <<<"$left") 2>/dev/null || true
+		done
+	done <<'EOF'
+read|bamboo|-T FIFO|the read of FIFO
+dtc|virtex-ml507||dtc
+readelf|virtex-ml507|-T TREE|readelf
+qemu-system-ppc|bamboo||QEMU
+EOF
+}
+
+# One time limit for the whole run: a tree that takes 2 s to come through
+# a FIFO leaves QEMU at most 1 s of -t 3.  (A stand-in timeout, which
+# runs the real one, notes what each is given.)
+case_boot_one_time_limit() {
+	local img=$tmp/img fifo=$tmp/fifo writer given
+	: >"$img"
+	mkfifo "$fifo"
+	standin timeout "exec $(printf '%q' "$(command -v timeout)") \"\$@\""
+	standin qemu-system-ppc 'while :; do sleep 0.1; done'
+	(exec 4>"$fifo" && sleep 2 && printf 'a tree' >&4) &
+	writer=$!
+	expect 1 '^boot\.sh: FAIL: no end after 3 s$' bash kernel/boot.sh -t 3 -T "$fifo" bamboo "$img"
+	wait "$writer" || true
+	given=$(sed -n 's/^timeout \([0-9.]*\) qemu-system-ppc .*/\1/p' "$CALLS")
+	holds "QEMU was given what was left of the limit: $given s" \
+		"QEMU was given ${given:-no time limit} s, after 2 s of the 3 spent on the tree" \
+		awk -v s="$given" 'BEGIN { exit !(s != "" && s <= 1) }'
 }
 
 # interrupted SCRIPT: run tools/SCRIPT in $tmp/tree, in a process group
@@ -661,5 +873,26 @@ a 1 1 1 20;null 1 0 0 7||--against|1|^FAIL  1 workloads, which do not tell the c
 EOF
 }
 
+# The cases: every function case_NAME above.
+mapfile -t cases < <(declare -F | sed -n 's/^declare -f case_//p')
+case ${1-} in
+-h | --help) echo "$usage"; exit 0 ;;
+--list) printf '%s\n' "${cases[@]}"; exit 0 ;;
+-*) usage_error "unknown option $1"$'\n'"$usage" ;;
+esac
+[ $# -eq 1 ] || usage_error "one CASE"$'\n'"$usage"
+case " ${cases[*]} " in
+*" $1 "*) ;;
+*) usage_error "no case $1 (tools_test.sh --list names them)" ;;
+esac
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$root"
+real_cmake=$(command -v cmake)
+mkdir -p "$tmp/bin"
+export PATH="$tmp/bin:$PATH" CALLS="$tmp/calls"
+: >"$CALLS"
+failed=0
 "case_$1"
 exit $failed
