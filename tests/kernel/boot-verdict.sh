@@ -16,13 +16,13 @@ set -euo pipefail
 args "usage: boot-verdict.sh BOOT_SH    (boot.sh's verdict, against a stand-in QEMU)" 1 1 "$@"
 need_file "$1"
 boot=$1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+standins=$(mktemp -d)
+trap 'rm -rf "$standins"' EXIT
 # shellcheck disable=SC2016 # the stand-in's own variables
 printf '%s\n' '#!/bin/sh' 'printf "%b\n" "$STANDIN_OUT"' 'exit "$STANDIN_STATUS"' \
-	>"$dir/qemu-system-ppc"
-chmod +x "$dir/qemu-system-ppc"
-: >"$dir/kernel.elf" # boot.sh wants an image there; the stand-in reads none
+	>"$standins/qemu-system-ppc"
+chmod +x "$standins/qemu-system-ppc"
+: >"$standins/kernel.elf" # boot.sh wants an image there; the stand-in reads none
 
 # QEMU's status, its output (lines split at \n), boot.sh's flags and
 # board, and boot.sh's status.
@@ -54,16 +54,16 @@ rows=(
 )
 failed=0
 for row in "${rows[@]}"; do
-	IFS='|' read -r status out flags board want <<<"$row"
+	IFS='|' read -r status says flags board want <<<"$row"
 	rc=0
 	# shellcheck disable=SC2086 # flags: words of their own
-	got=$(PATH="$dir:$PATH" STANDIN_STATUS=$status STANDIN_OUT=$out \
-		bash "$boot" $flags "$board" "$dir/kernel.elf") || rc=$?
+	verdict=$(PATH="$standins:$PATH" STANDIN_STATUS=$status STANDIN_OUT=$says \
+		bash "$boot" $flags "$board" "$standins/kernel.elf") || rc=$?
 	if [ "$rc" -eq "$want" ]; then
-		echo "ok    $board: QEMU exits $status after \"$out\", boot.sh ${flags:+$flags }exits $rc"
+		echo "ok    $board: QEMU exits $status after \"$says\", boot.sh ${flags:+$flags }exits $rc"
 	else
-		echo "FAIL  $board: QEMU exits $status after \"$out\": boot.sh ${flags:+$flags }exits $rc, want $want"
-		printf '%s\n' "$got" | sed 's/^/      /'
+		echo "FAIL  $board: QEMU exits $status after \"$says\": boot.sh ${flags:+$flags }exits $rc, want $want"
+		printf '%s\n' "$verdict" | sed 's/^/      /'
 		failed=1
 	fi
 done

@@ -116,18 +116,22 @@ EOF
 # path_without NAME...: a directory of links to every program on PATH but
 # the stand-ins and the NAMEs, for a PATH without them.
 path_without() {
-	local dir=$tmp/without-$1 skip=" $* " dirs dir_on_path program name
-	mkdir -p "$dir"
+	local dir=$tmp/without-$1 dirs dir_on_path program name programs=()
+	local -A taken=()
+	for name; do taken[$name]=1; done
 	IFS=: read -ra dirs <<<"$PATH"
 	for dir_on_path in "${dirs[@]}"; do
 		[ "$dir_on_path" != "$tmp/bin" ] || continue
 		for program in "$dir_on_path"/*; do
 			name=${program##*/}
-			if [ -x "$program" ] && [ ! -e "$dir/$name" ] && [[ $skip != *" $name "* ]]; then
-				ln -s "$program" "$dir/$name"
+			if [ -x "$program" ] && [ -z "${taken[$name]-}" ]; then
+				taken[$name]=1
+				programs+=("$program")
 			fi
 		done
 	done
+	mkdir -p "$dir"
+	ln -s -t "$dir" -- "${programs[@]}"
 	echo "$dir"
 }
 
@@ -172,11 +176,11 @@ printf '%s\n' "cmake \$*" >>"\$CALLS"
 exit 99
 EOF
 	chmod +x "$tmp/bin/cmake"
-	local p
-	for p in ctest qemu-system-ppc qemu-ppc-static llvm-profdata llvm-profdata-14 \
+	local program
+	for program in ctest qemu-system-ppc qemu-ppc-static llvm-profdata llvm-profdata-14 \
 		llvm-cov llvm-cov-14 powerpc-linux-gnu-nm powerpc-linux-gnu-readelf \
 		powerpc-linux-gnu-objdump powerpc-linux-gnu-as powerpc-linux-gnu-ld dtc; do
-		standin "$p" 'exit 99'
+		standin "$program" 'exit 99'
 	done
 	local file=$tmp/file dir=$tmp/dir cov=$tmp/cov theirs=$tmp/theirs tree=$tmp/tree.dtb
 	: >"$file"
@@ -185,76 +189,76 @@ EOF
 	: >"$cov/profiles/1.profraw"
 	: >"$cov/CMakeCache.txt"
 	: >"$theirs/notes.txt"
-	u() { expect 2 "$@"; }
-	u 'check-readme\.sh: no such file: /nonexistent\.elf$' bash tools/check-readme.sh /nonexistent.elf
-	u 'check-readme\.sh: a directory, not a file: ' bash tools/check-readme.sh "$dir"
-	u '^usage: check-readme\.sh IMAGE' bash tools/check-readme.sh
-	u 'check-reproducible\.sh: no such file: /nonexistent\.a$' bash tools/check-reproducible.sh ppc32 /nonexistent.a
-	u 'check-reproducible\.sh: no preset nosuch \(known: ppc32 ' bash tools/check-reproducible.sh nosuch "$file"
-	u '^usage: check-reproducible\.sh' bash tools/check-reproducible.sh ppc32
-	u 'coverage\.sh: no such directory: /nonexistent$' bash tools/coverage.sh /nonexistent
-	u 'coverage\.sh: no profiles in .*/dir/profiles: ' bash tools/coverage.sh "$dir"
-	u 'coverage\.sh: --html needs a directory$' bash tools/coverage.sh "$cov" --html
-	u 'coverage\.sh: --html: not a directory: ' bash tools/coverage.sh "$cov" --html "$file"
-	u 'coverage\.sh: unknown option --bogus$' bash tools/coverage.sh "$cov" --bogus
-	u 'coverage\.sh: no BUILD-DIR$' bash tools/coverage.sh --html "$dir"
-	u 'mutants\.sh: no preset nosuch ' bash tools/mutants.sh host nosuch
-	u 'count\.sh: --program needs a value$' bash bench/count/count.sh --program
-	u 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
-	u 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
-	u 'count\.sh: --nm: no such program: nosuch$' bash bench/count/count.sh --program "$file" --archive "$file" --nm nosuch
-	u '^ +\[--qemu QEMU \[--cpu CPU\]\] \[\{--check \| --against\} CALL BYTE COMPARISON CODE\]$' bash bench/count/count.sh --program "$file" --archive "$file" --check --against 1 2 3 4
+	refused() { expect 2 "$@"; }
+	refused 'check-readme\.sh: no such file: /nonexistent\.elf$' bash tools/check-readme.sh /nonexistent.elf
+	refused 'check-readme\.sh: a directory, not a file: ' bash tools/check-readme.sh "$dir"
+	refused '^usage: check-readme\.sh IMAGE' bash tools/check-readme.sh
+	refused 'check-reproducible\.sh: no such file: /nonexistent\.a$' bash tools/check-reproducible.sh ppc32 /nonexistent.a
+	refused 'check-reproducible\.sh: no preset nosuch \(known: ppc32 ' bash tools/check-reproducible.sh nosuch "$file"
+	refused '^usage: check-reproducible\.sh' bash tools/check-reproducible.sh ppc32
+	refused 'coverage\.sh: no such directory: /nonexistent$' bash tools/coverage.sh /nonexistent
+	refused 'coverage\.sh: no profiles in .*/dir/profiles: ' bash tools/coverage.sh "$dir"
+	refused 'coverage\.sh: --html needs a directory$' bash tools/coverage.sh "$cov" --html
+	refused 'coverage\.sh: --html: not a directory: ' bash tools/coverage.sh "$cov" --html "$file"
+	refused 'coverage\.sh: unknown option --bogus$' bash tools/coverage.sh "$cov" --bogus
+	refused 'coverage\.sh: no BUILD-DIR$' bash tools/coverage.sh --html "$dir"
+	refused 'mutants\.sh: no preset nosuch ' bash tools/mutants.sh host nosuch
+	refused 'count\.sh: --program needs a value$' bash bench/count/count.sh --program
+	refused 'count\.sh: no such file: /nonexistent$' bash bench/count/count.sh --program /nonexistent --archive "$file"
+	refused 'count\.sh: --check: not a number: x$' bash bench/count/count.sh --program "$file" --archive "$file" --check 1 2 x 4
+	refused 'count\.sh: --nm: no such program: nosuch$' bash bench/count/count.sh --program "$file" --archive "$file" --nm nosuch
+	refused '^ +\[--qemu QEMU \[--cpu CPU\]\] \[\{--check \| --against\} CALL BYTE COMPARISON CODE\]$' bash bench/count/count.sh --program "$file" --archive "$file" --check --against 1 2 3 4
 	# check-unit.sh looks at every file and tool before any rule runs.
 	local rules=$tmp/rules.sh
 	echo "target=t class=ELF32 data=big machine=PowerPC relocs=." >"$rules"
 	local unit=(bash tools/check-unit.sh "$rules" kernel-lib/interface.txt)
 	local tools=(powerpc-linux-gnu-nm powerpc-linux-gnu-readelf powerpc-linux-gnu-objdump)
-	u 'check-unit\.sh: no such file: /nonexistent\.a$' "${unit[@]}" "${tools[@]}" /nonexistent.a
-	u 'check-unit\.sh: a directory, not a file: ' "${unit[@]}" "${tools[@]}" "$file" "$dir"
-	u 'check-unit\.sh: NM: no such program: /nonexistent/nm$' "${unit[@]}" /nonexistent/nm "${tools[@]:1}" "$file"
-	u 'check-unit\.sh: READELF: no such program: nosuch-readelf$' "${unit[@]}" "${tools[0]}" nosuch-readelf "${tools[2]}" "$file"
-	u 'check-unit\.sh: OBJDUMP: no such program: .*/dir$' "${unit[@]}" "${tools[@]:0:2}" "$dir" "$file"
-	u 'check-unit\.sh: no such file: /nonexistent/rules\.sh$' bash tools/check-unit.sh /nonexistent/rules.sh kernel-lib/interface.txt "${tools[@]}" "$file"
-	u "check-unit\\.sh: not a rules file \\(comments and NAME='value' lines\\): kernel-lib/interface\\.txt$" bash tools/check-unit.sh kernel-lib/interface.txt "$rules" "${tools[@]}" "$file"
-	u 'deps\.sh: unknown option -x$' bash tools/deps.sh -x
-	u '^usage: \. tools/deps\.sh ' bash tools/deps.sh
-	u 'twice\.sh: ROUNDS is a whole number above 0, not: x$' bash tests/kernel-lib/twice.sh x true
-	u 'twice\.sh: ROUNDS is a whole number above 0, not: 0$' bash tests/kernel-lib/twice.sh 0 true
-	u 'check\.sh: no such directory: /nonexistent$' bash tests/consumer/check.sh /nonexistent - - cc
-	u 'check\.sh: not a configured build tree \(no CMakeCache\.txt\): ' bash tests/consumer/check.sh "$dir" - - cc
-	u 'check\.sh: no such toolchain file: /nonexistent\.cmake$' bash tests/consumer/check.sh "$cov" /nonexistent.cmake - cc
-	u 'check\.sh: no such archive: /nonexistent\.a$' bash tests/consumer/kbuild/check.sh /nonexistent.a "$dir" powerpc-linux-gnu qemu-ppc-static
-	u 'boot-verdict\.sh: no such file: /nonexistent$' bash tests/kernel/boot-verdict.sh /nonexistent
-	u 'fdt-seeds\.sh: .*theirs holds what this tool did not write \(notes\.txt\)' bash tests/kernel/fdt-seeds.sh "$theirs"
+	refused 'check-unit\.sh: no such file: /nonexistent\.a$' "${unit[@]}" "${tools[@]}" /nonexistent.a
+	refused 'check-unit\.sh: a directory, not a file: ' "${unit[@]}" "${tools[@]}" "$file" "$dir"
+	refused 'check-unit\.sh: NM: no such program: /nonexistent/nm$' "${unit[@]}" /nonexistent/nm "${tools[@]:1}" "$file"
+	refused 'check-unit\.sh: READELF: no such program: nosuch-readelf$' "${unit[@]}" "${tools[0]}" nosuch-readelf "${tools[2]}" "$file"
+	refused 'check-unit\.sh: OBJDUMP: no such program: .*/dir$' "${unit[@]}" "${tools[@]:0:2}" "$dir" "$file"
+	refused 'check-unit\.sh: no such file: /nonexistent/rules\.sh$' bash tools/check-unit.sh /nonexistent/rules.sh kernel-lib/interface.txt "${tools[@]}" "$file"
+	refused "check-unit\\.sh: not a rules file \\(comments and NAME='value' lines\\): kernel-lib/interface\\.txt$" bash tools/check-unit.sh kernel-lib/interface.txt "$rules" "${tools[@]}" "$file"
+	refused 'deps\.sh: unknown option -x$' bash tools/deps.sh -x
+	refused '^usage: \. tools/deps\.sh ' bash tools/deps.sh
+	refused 'twice\.sh: ROUNDS is a whole number above 0, not: x$' bash tests/kernel-lib/twice.sh x true
+	refused 'twice\.sh: ROUNDS is a whole number above 0, not: 0$' bash tests/kernel-lib/twice.sh 0 true
+	refused 'check\.sh: no such directory: /nonexistent$' bash tests/consumer/check.sh /nonexistent - - cc
+	refused 'check\.sh: not a configured build tree \(no CMakeCache\.txt\): ' bash tests/consumer/check.sh "$dir" - - cc
+	refused 'check\.sh: no such toolchain file: /nonexistent\.cmake$' bash tests/consumer/check.sh "$cov" /nonexistent.cmake - cc
+	refused 'check\.sh: no such archive: /nonexistent\.a$' bash tests/consumer/kbuild/check.sh /nonexistent.a "$dir" powerpc-linux-gnu qemu-ppc-static
+	refused 'boot-verdict\.sh: no such file: /nonexistent$' bash tests/kernel/boot-verdict.sh /nonexistent
+	refused 'fdt-seeds\.sh: .*theirs holds what this tool did not write \(notes\.txt\)' bash tests/kernel/fdt-seeds.sh "$theirs"
 	holds "fdt-seeds.sh left a directory of another's alone" \
 		"fdt-seeds.sh removed a directory it did not make" [ -e "$theirs/notes.txt" ]
-	u 'boot\.sh: no such file: /nonexistent\.elf$' bash kernel/boot.sh -f bamboo /nonexistent.elf
-	u 'boot\.sh: a directory, not a file: ' bash kernel/boot.sh bamboo "$dir"
-	u 'boot\.sh: no such file: /nonexistent\.dtb$' bash kernel/boot.sh -T /nonexistent.dtb bamboo "$file"
+	refused 'boot\.sh: no such file: /nonexistent\.elf$' bash kernel/boot.sh -f bamboo /nonexistent.elf
+	refused 'boot\.sh: a directory, not a file: ' bash kernel/boot.sh bamboo "$dir"
+	refused 'boot\.sh: no such file: /nonexistent\.dtb$' bash kernel/boot.sh -T /nonexistent.dtb bamboo "$file"
 	local boards
 	boards=$(awk '$1 == "board" { print $2 }' kernel/boards.txt | paste -sd ' ' -)
-	u "boot\\.sh: no such board: nosuch \\($boards\\)\$" bash kernel/boot.sh nosuch "$file"
-	u 'boot\.sh: -t takes whole seconds, above 0: 0$' bash kernel/boot.sh -t 0 bamboo "$file"
-	u 'boot\.sh: -t takes whole seconds, above 0: 1m$' bash kernel/boot.sh -t 1m bamboo "$file"
-	u 'boot\.sh: -f and -H: a run fails or hangs, not both$' bash kernel/boot.sh -f -H bamboo "$file"
-	u '^usage: boot\.sh' bash kernel/boot.sh bamboo
-	u 'boot\.sh: -Q: no such program: /nonexistent$' bash kernel/boot.sh -Q /nonexistent bamboo "$file"
-	u 'boot\.sh: -e: not an extended regex: \( \(.*\)$' bash kernel/boot.sh -e '^ok' -e '(' bamboo "$file"
-	u 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\000b$' bash kernel/boot.sh -E bamboo "$file" 'a\000b'
-	u 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\0$' bash kernel/boot.sh -E bamboo "$file" 'a\0'
-	u 'boot\.sh: -E: \\c in the command line, which would end it there: quiet\\c root=/dev/vda1$' bash kernel/boot.sh -E bamboo "$file" 'quiet\c root=/dev/vda1'
-	u "boot\\.sh: -T: an empty file, which would leave QEMU's own tree in place: " bash kernel/boot.sh -T "$file" bamboo "$file"
+	refused "boot\\.sh: no such board: nosuch \\($boards\\)\$" bash kernel/boot.sh nosuch "$file"
+	refused 'boot\.sh: -t takes whole seconds, above 0: 0$' bash kernel/boot.sh -t 0 bamboo "$file"
+	refused 'boot\.sh: -t takes whole seconds, above 0: 1m$' bash kernel/boot.sh -t 1m bamboo "$file"
+	refused 'boot\.sh: -f and -H: a run fails or hangs, not both$' bash kernel/boot.sh -f -H bamboo "$file"
+	refused '^usage: boot\.sh' bash kernel/boot.sh bamboo
+	refused 'boot\.sh: -Q: no such program: /nonexistent$' bash kernel/boot.sh -Q /nonexistent bamboo "$file"
+	refused 'boot\.sh: -e: not an extended regex: \( \(.*\)$' bash kernel/boot.sh -e '^ok' -e '(' bamboo "$file"
+	refused 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\000b$' bash kernel/boot.sh -E bamboo "$file" 'a\000b'
+	refused 'boot\.sh: -E: a 0 byte in the command line, which cannot be passed: a\\0$' bash kernel/boot.sh -E bamboo "$file" 'a\0'
+	refused 'boot\.sh: -E: \\c in the command line, which would end it there: quiet\\c root=/dev/vda1$' bash kernel/boot.sh -E bamboo "$file" 'quiet\c root=/dev/vda1'
+	refused "boot\\.sh: -T: an empty file, which would leave QEMU's own tree in place: " bash kernel/boot.sh -T "$file" bamboo "$file"
 	# Every program boot.sh needs, missing from PATH, named (not -Q where
 	# none was given).
 	local missing
 	missing=$(path_without qemu-system-ppc)
-	u 'boot\.sh: no qemu-system-ppc on PATH \(Debian: qemu-system-ppc; -Q names another QEMU\)$' \
+	refused 'boot\.sh: no qemu-system-ppc on PATH \(Debian: qemu-system-ppc; -Q names another QEMU\)$' \
 		env PATH="$missing" bash kernel/boot.sh bamboo "$file"
 	missing=$(path_without dtc)
-	u "boot\\.sh: no dtc on PATH, which builds virtex-ml507's device tree \\(Debian: device-tree-compiler\\)$" \
+	refused "boot\\.sh: no dtc on PATH, which builds virtex-ml507's device tree \\(Debian: device-tree-compiler\\)$" \
 		env PATH="$missing" bash kernel/boot.sh virtex-ml507 "$file"
 	missing=$(path_without readelf)
-	u "boot\\.sh: no readelf on PATH, with which -T on virtex-ml507 finds the image's end \\(Debian: binutils\\)$" \
+	refused "boot\\.sh: no readelf on PATH, with which -T on virtex-ml507 finds the image's end \\(Debian: binutils\\)$" \
 		env PATH="$missing" bash kernel/boot.sh -T "$tree" virtex-ml507 "$file"
 	# An initrd on virtex-ml507 moves QEMU's tree past it, in every
 	# spelling QEMU takes; a comma of a value (doubled) names no initrd.
@@ -263,7 +267,7 @@ EOF
 	while IFS='|' read -r spelling; do
 		local words=() word
 		for word in $spelling; do words+=(-q "$word"); done
-		u "boot\\.sh: -T and an initrd on virtex-ml507 \\($spelling\\): QEMU puts its tree past the initrd" \
+		refused "boot\\.sh: -T and an initrd on virtex-ml507 \\($spelling\\): QEMU puts its tree past the initrd" \
 			bash kernel/boot.sh -T "$tree" "${words[@]}" virtex-ml507 "$file"
 	done <<EOF
 -initrd $file
@@ -578,6 +582,38 @@ while :; do sleep 0.1; done'
 		bash -c '! grep -q FAILED "$1"' _ "$tmp/out"
 }
 
+# test.sh runs ctest as many at a time as its caller's
+# CTEST_PARALLEL_LEVEL says, for every preset and port; without one, as
+# many as there are cores for the presets.  Stand-ins: cmake, which reads
+# the preset files for real (cmake -P), and ctest, which notes the level.
+case_test_keeps_the_callers_parallel_level() {
+	local tree=$tmp/tree level levels want
+	copy_tree "$tree"
+	cat >"$tmp/bin/cmake" <<EOF
+#!/usr/bin/env bash
+for a; do [ "\$a" != -P ] || exec $(printf '%q' "$real_cmake") "\$@"; done
+EOF
+	chmod +x "$tmp/bin/cmake"
+	standin ctest 'echo "level ${CTEST_PARALLEL_LEVEL-unset}" >>"$CALLS"'
+	for level in 3 ''; do
+		: >"$CALLS"
+		want=${level:-$(nproc)}
+		if ! (cd "$tree" && CTEST_PARALLEL_LEVEL=$level ZENKNS_NO_INSTALL=1 bash tools/test.sh) \
+			>"$tmp/out" 2>&1; then
+			fail "test.sh with CTEST_PARALLEL_LEVEL='$level': $(tail -n 3 "$tmp/out" | paste -sd '|' -)"
+			continue
+		fi
+		if [ -n "$level" ]; then
+			levels=$(sed -n 's/^level //p' "$CALLS" | sort -u | paste -sd ' ' -)
+		else
+			levels=$(sed -n 's/^level //p' "$CALLS" | head -n 1)
+		fi
+		holds "test.sh with CTEST_PARALLEL_LEVEL='$level': ctest at $want at a time" \
+			"test.sh with CTEST_PARALLEL_LEVEL='$level': ctest at ${levels:-none} at a time, want $want" \
+			[ "$levels" = "$want" ]
+	done
+}
+
 # Two build.sh at once in one tree: the second waits for the first, their
 # steps never overlap, and build/build.log is one run's whole output, no
 # NUL bytes in it.  The stand-in cmake of the first run holds its first
@@ -698,9 +734,9 @@ EOF
 		else
 			ok ".ci/run ran the tests in a clone of the commit"
 		fi
-		local c missing=
-		for c in ' ' "'" '(' ')' '[' ']' ',' 'ü'; do
-			case ${where#"$tmp"} in *"$c"*) ;; *) missing+="[$c]" ;; esac
+		local char missing=
+		for char in ' ' "'" '(' ')' '[' ']' ',' 'ü'; do
+			case ${where#"$tmp"} in *"$char"*) ;; *) missing+="[$char]" ;; esac
 		done
 		holds "the clone's path holds blanks, an apostrophe, parentheses, brackets, a comma and ü: $where" \
 			"the clone's path lacks $missing: $where" [ -z "$missing" ]
@@ -764,11 +800,11 @@ case_demo_tests_take_any_emulator_path() {
 		fail "the ppc32 build: $(tail -n 5 "$tmp/log" | paste -sd '|' -)"
 		return
 	fi
-	local t
-	for t in demo_stdin demo_write_error; do
-		holds "$t runs the demo through $emu/qemu-ppc-static" \
-			"$t: $(ctest --test-dir "$tmp/b" -R "^$t\$" --output-on-failure 2>&1 | grep -E 'Failed|Regex|not found' | head -n 3 | paste -sd '|' -)" \
-			ctest --test-dir "$tmp/b" -R "^$t\$" --no-tests=error -Q
+	local test_name
+	for test_name in demo_stdin demo_write_error; do
+		holds "$test_name runs the demo through $emu/qemu-ppc-static" \
+			"$test_name: $(ctest --test-dir "$tmp/b" -R "^$test_name\$" --output-on-failure 2>&1 | grep -E 'Failed|Regex|not found' | head -n 3 | paste -sd '|' -)" \
+			ctest --test-dir "$tmp/b" -R "^$test_name\$" --no-tests=error -Q
 	done
 }
 
