@@ -6,8 +6,9 @@
 #define MAPPED 0x10000000u
 
 /*
- * QEMU enters with two TLB entries of 2 GiB each.  RAM and this image lie
- * in the first 256 MiB, so that the addresses above it up to 2 GiB fault:
+ * QEMU enters with two TLB entries of 2 GiB each, all 4 GiB one to one, and
+ * puts an initrd at 0x1900000, after the tree.  RAM and this image lie in
+ * the first 256 MiB, so that the addresses above it up to 2 GiB fault:
  * the guard.  The devices one to one: PCI memory at 0xd0000000, the
  * registers (the UART, the PCI bridge's) at 0xe0000000.
  */
@@ -22,6 +23,7 @@ early(void)
 
 const struct board board_bamboo = {
 	BOARD_FACTS(bamboo),
+	.entry = UINTPTR_MAX,
 	.mapped = MAPPED,
 	.early = early,
 	.uart = (volatile uint8_t *)0xef600300u,

@@ -16,7 +16,8 @@
 #define PCI_WINDOW 0xd0000000u
 
 /*
- * QEMU enters with one TLB entry of 2 GiB at 0; the devices lie at 36-bit
+ * QEMU enters with one TLB entry of 2 GiB at 0, and puts an initrd at
+ * 0x1900000, after the tree, as on bamboo; the devices lie at 36-bit
  * physical addresses, which the 440's TLB reaches through each entry's
  * extended page number.  RAM and this image in the first 256 MiB (above
  * it faults: the guard); the peripherals at 0x4_ef60_0000 where bamboo
@@ -43,6 +44,7 @@ early(void)
 
 const struct board board_sam460ex = {
 	BOARD_FACTS(sam460ex),
+	.entry = 0x80000000u,
 	.mapped = MAPPED,
 	.early = early,
 	.uart = (volatile uint8_t *)0xef600300u,

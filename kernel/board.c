@@ -12,6 +12,7 @@ const struct board *const boards[] = {BOARDS(BOARD_ENTRY)};
 const unsigned nboards = sizeof boards / sizeof boards[0];
 
 const struct board *board;
+uintptr_t ram_end;
 
 /* Whether a 16550 answers at b's console: its scratch register keeps
  * what is written to it, where nothing there reads 0; and it is no RAM
@@ -53,18 +54,85 @@ take_if_console_answers(struct pick *p, const struct board *b)
 	return 0;
 }
 
-/* Read only what every board of the core's family maps before its
- * early() has run (QEMU enters the 440 boards with at least their mapping,
- * the e500 boards with the first 64 MiB). */
-static uintptr_t
-mapped_at_entry(unsigned family)
+#define PAGE 4096u
+
+/* Whether the word below a keeps what is written to it, as RAM does and
+ * nothing else below the pick's bound does; what it held is put back. */
+static int
+keeps(uintptr_t a)
 {
-	uintptr_t mapped = UINTPTR_MAX;
+	volatile uint32_t *w = (volatile uint32_t *)a - 1;
+	uint32_t old = *w, v[2] = {~old, old ^ 0x5a5a5a5au};
+	int kept = 1;
+
+	for (int i = 0; i < 2; i++) {
+		*w = v[i];
+		__asm__ volatile("msync" ::: "memory");
+		kept &= *w == v[i];
+	}
+	*w = old;
+	__asm__ volatile("msync" ::: "memory");
+	return kept;
+}
+
+/* Where RAM ends below bound (UINTPTR_MAX: it reaches bound), in halves
+ * from the end of this image, which is RAM, to bound: RAM is one block. */
+static uintptr_t
+find_ram_end(uintptr_t bound)
+{
+	extern char __bss_end[];
+	uintptr_t lo =
+		((uintptr_t)__bss_end + PAGE - 1) & ~(uintptr_t)(PAGE - 1);
+	uintptr_t hi = bound & ~(uintptr_t)(PAGE - 1);
+
+	if (hi <= lo || keeps(hi))
+		return UINTPTR_MAX;
+	/* RAM up to lo, not up to hi; it ends on a page boundary. */
+	while (hi - lo > PAGE) {
+		uintptr_t mid = (lo + (hi - lo) / 2) & ~(uintptr_t)(PAGE - 1);
+		if (keeps(mid))
+			lo = mid;
+		else
+			hi = mid;
+	}
+	return lo;
+}
+
+/*
+ * What the tree may be read from.  It is read both before any board's
+ * early() has run and after the board's, which the pick does not know
+ * yet: so below what every board of the core's family maps from 0 both at
+ * entry (QEMU 7.2: 4 GiB on bamboo and virtex-ml507, 2 GiB on sam460ex,
+ * 64 MiB on the e500s) and once brought up (256 MiB on the 440s, 64 MiB on
+ * the e500s).  And inside RAM, one block from 0 of -m's size on every
+ * board.  The tree's /memory says that size, but only once the tree is
+ * read (and virtex-ml507's is the project's own, which QEMU leaves as it
+ * is whatever -m says): so RAM's end is where memory stops keeping what is
+ * written to it, below that bound, where no board of the family has
+ * anything but RAM.
+ */
+static void
+reach(struct pick *p, unsigned family)
+{
+	uintptr_t entry = UINTPTR_MAX, mapped = UINTPTR_MAX;
 
 	for (unsigned i = 0; i < nboards; i++)
-		if ((boards[i]->family & family) && boards[i]->mapped < mapped)
-			mapped = boards[i]->mapped;
-	return mapped;
+		if (boards[i]->family & family) {
+			if (boards[i]->entry < entry)
+				entry = boards[i]->entry;
+			if (boards[i]->mapped < mapped)
+				mapped = boards[i]->mapped;
+		}
+	p->readable = entry <= mapped ? entry : mapped;
+	p->limit = entry <= mapped ? "what QEMU maps at entry on every board "
+	                             "of the core's family"
+	                           : "what the kernel maps on every board of "
+	                             "the core's family";
+	ram_end = find_ram_end(p->readable);
+	if (ram_end < p->readable) {
+		p->readable = ram_end;
+		p->limit = "RAM";
+	}
 }
 
 /* Where the root's compatible names each board (its strings go from the
@@ -102,18 +170,20 @@ next_named(const int *at, int *from, unsigned family)
 void
 board_pick(struct pick *p, const void *fdt, uint32_t pvr)
 {
-	uintptr_t mapped;
 	unsigned family;
 
 	*p = (struct pick){.pvr = pvr, .at = (uintptr_t)fdt};
 	core = p->core = core_find(pvr);
 	family = p->family = core != NULL ? core->family : core_family(pvr);
-	mapped = mapped_at_entry(family);
+	reach(p, family);
 
 	p->tree = FDT_NO_TREE;
 	p->compat = FDT_NO_PROP;
-	if (p->at < mapped)
-		p->tree = fdt_open(&p->t, fdt, mapped - p->at, &p->why);
+	if (p->at < p->readable)
+		p->tree = fdt_open(&p->t, fdt, p->readable - p->at, &p->why);
+	/* A totalsize (at offset 4) past what may be read. */
+	p->overrun = p->tree == FDT_MALFORMED && p->why.offset == 4 &&
+	             p->why.valued && p->why.value > p->readable - p->at;
 	if (p->tree == FDT_FOUND)
 		p->compat = fdt_compatible(&p->t, &p->compatible,
 		                           &p->ncompatible, &p->why);

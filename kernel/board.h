@@ -20,9 +20,13 @@ struct board {
 	const char *name;       /* QEMU's, as the banner prints it */
 	const char *compatible; /* a string the tree's root names it by */
 	unsigned family;        /* the cores it takes */
-	/* The tree and the image may lie anywhere below this once early()
-	 * has run. */
-	uintptr_t mapped;
+	/* What QEMU maps from 0 as it enters the kernel (UINTPTR_MAX: all
+	 * 4 GiB), and what stays mapped from 0 once early() has run: the
+	 * tree and the image may lie anywhere below both. */
+	uintptr_t entry, mapped;
+	/* QEMU puts an initrd right after the image, and the tree after it
+	 * (else at an address above every second address move() tries). */
+	int initrd_before_tree;
 	/* Map what the board needs before the console works: the same TLB
 	 * entries on every board of a family, so that a board tried after
 	 * another finds none of the other's left. */
@@ -87,6 +91,11 @@ struct pick {
 	const unsigned char *compatible;
 	uint32_t ncompatible;
 	const struct board *named; /* the board the root names, or null */
+	/* The tree is read only below readable, where limit ends ("RAM",
+	 * or what is mapped); overrun: it claims to reach past it. */
+	uintptr_t readable;
+	const char *limit;
+	int overrun;
 	/* The boards brought up whose console did not answer, in turn. */
 	const struct board *silent[PICK_TRIED];
 	unsigned nsilent;
@@ -96,6 +105,9 @@ void board_pick(struct pick *p, const void *fdt, uint32_t pvr);
 /* The core this kernel runs on, and its board (null while none answers). */
 extern const struct core *core;
 extern const struct board *board;
+/* Where RAM, one block from 0, ends, as board_pick() found it; UINTPTR_MAX
+ * where it reaches past what the pick reads. */
+extern uintptr_t ram_end;
 
 static inline uint32_t
 mfpvr(void)
@@ -148,7 +160,8 @@ void ppc440_reset(void) __attribute__((noreturn));
 
 /* What the e500 boards share (board-e500.c): CCSR, wherever the board has
  * it, mapped at E500_CCSR (TLB1 entry 1), and a PCI window above it.  QEMU
- * enters with the first 64 MiB mapped. */
+ * enters with the first 64 MiB mapped (TLB1 entry 0, which early() leaves
+ * as it is), and puts an initrd at 64 MiB, past them. */
 #define E500_CCSR           0xe0000000u
 #define E500_UART0          (E500_CCSR + 0x4500u)
 #define E500_PCI_WINDOW     (E500_CCSR + 0x100000u)
@@ -161,8 +174,8 @@ void e500_map_ccsr(uint32_t phys_high, uint32_t phys_low);
  * at E500_CCSR) and power-off; the rest is the family's. */
 #define E500_BOARD(id, early_fn, off)                                          \
 	{                                                                      \
-		.mapped = E500_MAPPED, .early = early_fn,                      \
-		.uart = (volatile uint8_t *)E500_UART0,                        \
+		.entry = E500_MAPPED, .mapped = E500_MAPPED,                   \
+		.early = early_fn, .uart = (volatile uint8_t *)E500_UART0,     \
 		.pci_select = e500_pci_select,                                 \
 		.pci_window = E500_PCI_WINDOW_BUS,                             \
 		.pci_window_cpu = E500_PCI_WINDOW, .poweroff = off,            \

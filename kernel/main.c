@@ -183,9 +183,8 @@ say_tree(const struct pick *p)
 	unsigned at = (unsigned)p->at;
 
 	if (p->tree == FDT_NO_TREE && p->why.what == NULL) {
-		kprintf("device tree: none at 0x%x: outside the memory every "
-		        "board of the core's family maps at entry\n",
-		        at);
+		kprintf("device tree: none at 0x%x: past 0x%x, the end of %s\n",
+		        at, (unsigned)p->readable, p->limit);
 	} else if (p->tree == FDT_NO_TREE) {
 		kprintf("device tree: none at 0x%x: %s", at, p->why.what);
 		if (p->why.valued)
@@ -197,6 +196,10 @@ say_tree(const struct pick *p)
 		if (p->why.valued)
 			kprintf(" (0x%x)", (unsigned)p->why.value);
 		kprintf("\n");
+		if (p->overrun)
+			kprintf("device tree at 0x%x: readable memory ends at "
+			        "0x%x, the end of %s\n",
+			        at, (unsigned)p->readable, p->limit);
 	} else if (p->compat == FDT_NO_PROP) {
 		kprintf("device tree at 0x%x: the root has no compatible, to "
 		        "name the board\n",

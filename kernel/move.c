@@ -33,10 +33,10 @@ sync_icache(uintptr_t start, uintptr_t size)
 	__asm__ volatile("msync; isync" ::: "memory");
 }
 
-/* A bound of the initrd, as /chosen gives it: one cell or two,
- * big-endian.  Whether it is one. */
+/* The value of len bytes at v, one big-endian cell or two, as /chosen
+ * gives an initrd's bound.  Whether it is one. */
 static int
-cell(const unsigned char *v, uint32_t len, uint64_t *out)
+read_cells(const unsigned char *v, uint32_t len, uint64_t *out)
 {
 	uint64_t x = 0;
 
@@ -49,8 +49,9 @@ cell(const unsigned char *v, uint32_t len, uint64_t *out)
 }
 
 /* The initrd /chosen names, [*start, *stop), or none (both 0): a pair
- * of which either bound is missing or malformed, or whose start lies past
- * its end, names none, said so. */
+ * of which either bound is missing or malformed, whose start lies past
+ * its end, or which runs past the end of RAM (where that lies below what
+ * is mapped), names none, said so. */
 static void
 initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop)
 {
@@ -68,8 +69,8 @@ initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop)
 	           FDT_FOUND;
 	if (!has_start && !has_stop)
 		return;
-	if (!has_start || !has_stop || !cell(v, n, start) ||
-	    !cell(w, m, stop)) {
+	if (!has_start || !has_stop || !read_cells(v, n, start) ||
+	    !read_cells(w, m, stop)) {
 		*start = *stop = 0;
 		kprintf("move: /chosen's linux,initrd-start and -end are not "
 		        "two bounds of one or two cells each: no initrd "
@@ -78,6 +79,11 @@ initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop)
 		*start = *stop = 0;
 		kprintf("move: /chosen's linux,initrd-start lies past its "
 		        "-end: no initrd taken\n");
+	} else if (ram_end != UINTPTR_MAX && *stop > ram_end) {
+		*start = *stop = 0;
+		kprintf("move: /chosen's initrd runs past the end of RAM, "
+		        "0x%x: no initrd taken\n",
+		        (unsigned)ram_end);
 	}
 }
 
@@ -111,6 +117,19 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 	uint64_t start, stop;
 
 	initrd_bounds(t, &start, &stop);
+	/* None named (the tree refused, or not QEMU's), where QEMU puts an
+	 * initrd right after the image and the tree after it: whatever lies
+	 * between them, when the tree lies past where QEMU puts it without
+	 * one (16 KiB past the image's end, rounded down to 8 KiB). */
+	uintptr_t tree = (uintptr_t)fdt;
+	if (start >= stop && board->initrd_before_tree &&
+	    tree > ((from + span + 0x4000u) & ~(uintptr_t)0x1fffu)) {
+		start = from + span;
+		stop = tree;
+		kprintf("move: no initrd named; what lies between the image "
+		        "and the tree, 0x%x to 0x%x, is taken for QEMU's\n",
+		        (unsigned)start, (unsigned)stop);
+	}
 
 	/* The distances up; then the first 64 KiB past the initrd and the
 	 * tree, where they lie beyond the image (QEMU puts a large initrd
@@ -134,6 +153,12 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 			        "0x%x\n",
 			        (unsigned)at, (unsigned)end, board->name,
 			        (unsigned)board->mapped);
+			continue;
+		}
+		if (end > ram_end) {
+			kprintf("move: 0x%x to 0x%x lies beyond the end of "
+			        "RAM, 0x%x\n",
+			        (unsigned)at, (unsigned)end, (unsigned)ram_end);
 			continue;
 		}
 		if (!clear_of(at, end, fdt, t, start, stop))

@@ -168,6 +168,15 @@ def cases(board):
     second = good(board)
     second.props[0] = ("compatible", COMPATIBLE[SAME_FAMILY[board]] + COMPATIBLE[board])
     yield "named-second", serialise(second)
+    # The other family's boards, and this family's others, each named in
+    # the reverse of the table's order: the first named is the one tried
+    # first, and the one the run names.
+    for case, same in ("other-family-reversed", False), ("family-reversed", True):
+        named = [b for b in COMPATIBLE
+                 if (FAMILY[b] == FAMILY[board]) == same and b != board]
+        rev = good(board)
+        rev.props[0] = ("compatible", b"".join(COMPATIBLE[b] for b in reversed(named)))
+        yield case, serialise(rev)
     # Another board's, with a compatible of 100,000 strings before its own.
     long_other = good(other)
     long_other.props[0] = ("compatible", b"x\0" * 100000 + COMPATIBLE[other])
@@ -176,6 +185,14 @@ def cases(board):
     yield "no-magic", bytes(64)
     yield "totalsize-below-header", serialise(t, totalsize=8)
     yield "totalsize-past-memory", serialise(t, totalsize=0x7FFFFFF0)
+    # 200 MiB, its strings block 199 MiB in, past 128 MiB of RAM, where
+    # the file, which ends with the structure block, does not reach.
+    body, strings = blocks(t)
+    yield "strings-past-128M", raw(body, b"", totalsize=200 << 20,
+                                   off_dt_strings=199 << 20, size_dt_strings=len(strings))
+    # 17 MiB, all but its first bytes free space: on virtex-ml507, where
+    # the tree lies right after the image, it holds the second address.
+    yield "padded-17M", serialise(t, totalsize=17 << 20)
     yield "version-15", serialise(t, version=15, last_comp_version=15)
     yield "last-comp-version-18", serialise(t, version=18, last_comp_version=18)
     # 9 MiB below the tree, where the old walk went on 32 bits.
@@ -279,6 +296,11 @@ def cases(board):
     yield "initrd-at-the-second-address", serialise(good(board, chosen_props=[
         ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0, 0x1100000)),
         ("linux,initrd-end", be32(0x1200000))]))
+
+    # An initrd from the second address to 144 MiB, past 128 MiB of RAM.
+    yield "initrd-past-128M", serialise(good(board, chosen_props=[
+        ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0x1100000)),
+        ("linux,initrd-end", be32(0x9000000))]))
 
     # Bounds of the initrd the wrong way round.
     yield "initrd-reversed", serialise(good(board, chosen_props=[
