@@ -41,9 +41,10 @@ struct run {
 
 /* move.c: copy the image to the second address, relocate the copy for it
  * and run it, handing it run and the tree (t, once checked, or null): the
- * copy keeps clear of the tree and the initrd it names.  With leave_one,
- * the unit's first .got2 word is left as it is, for the tests.  Returns
- * only when no second address will do, having said why. */
+ * copy stays inside RAM and what the board maps, clear of the tree and of
+ * the initrd it names, or the one QEMU put where the board says.  With
+ * leave_one, the unit's first .got2 word is left as it is, for the tests.
+ * Returns only when no second address will do, having said why. */
 struct fdt;
 void move(const void *fdt, const struct fdt *t, struct run *run, int leave_one);
 
