@@ -169,9 +169,22 @@ while read -r unit; do
 	last=$(printf '%s\n' "$unit" | grep -oE -- '-f(no-)?(pic|PIC)' | tail -n 1)
 	[ "$last" = -fPIC ] || fail "the unit's compile ends with $last, not -fPIC"
 done <<<"$units"
-run "$tmp/super/kernel"
+run "$tmp/super/bin/kernel.elf"
 echo "ok    the unit takes none of the superproject's settings, and configuring says so"
-echo "ok    the superproject's own kern, kern_objs, strsep, kernel, libkern.h and KASSERT stand beside the unit's names"
+echo "ok    the superproject's own kern, kern_objs, strsep, bin/kernel.elf, libkern.h and KASSERT stand beside the unit's names"
+
+# With GoogleTest of its own and the tree's tests on: the tree takes the
+# superproject's GoogleTest, and leaves its options as it set them.
+echo "== add_subdirectory, the tree's tests on, beside the superproject's GoogleTest"
+if ! cmake -S "$source_dir/tests/superproject" -B "$tmp/super-gtest" -G Ninja "${tc[@]}" \
+	-DZENKNS_SOURCE_DIR="$source_dir" -DSUPER_GTEST=ON -DZENKNS_TESTS=ON \
+	>"$tmp/super-gtest.log" 2>&1; then
+	tail -n 30 "$tmp/super-gtest.log"
+	fail "the tree's tests cannot be configured beside the superproject's GoogleTest"
+fi
+grep -qx 'INSTALL_GTEST:BOOL=ON' "$tmp/super-gtest/CMakeCache.txt" ||
+	fail "the tree set the superproject's INSTALL_GTEST"
+echo "ok    the tree's tests configure beside the superproject's GoogleTest, whose options it leaves alone"
 
 echo "== a build for another processor"
 mapfile -t tc < <(toolchain_arg "$other")

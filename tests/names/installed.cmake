@@ -2,11 +2,14 @@
 # SPDX-License-Identifier: MIT
 #
 # cmake -DBUILD=<build tree> -DWORK=<dir> -DCC=<C compiler>
-#       -DCXX=<C++ compiler> [-DBREAK=file|macro] -P installed.cmake
+#       -DCXX=<C++ compiler> [-DBREAK=file|macro|header] -P installed.cmake
 #
-# Every installed file carries zenkns in its path (the manual page
-# share/man/man9/strsep.9 aside, which is looked up by the routine's
-# name), and the header defines no macro but ZENKNS_* ones, in C and C++.
+# Every installed file's name carries zenkns (a kernel puts include/zenkns
+# on its include path, lib/ on its link path), but for the manual page
+# share/man/man9/strsep.9, looked up by the routine's name, and the files
+# of the CMake package's own directory, lib/cmake/zenkns/, which only its
+# zenknsConfig.cmake reads; and every installed header defines no macro
+# but ZENKNS_* ones, in C and C++.
 
 cmake_minimum_required(VERSION 3.25)
 set(prefix ${WORK}/prefix)
@@ -21,6 +24,8 @@ if(BREAK STREQUAL "file")
 	file(WRITE ${prefix}/lib/libkern.a "")
 elseif(BREAK STREQUAL "macro")
 	file(APPEND ${header} "#define KASSERT(e) ((void)(e))\n")
+elseif(BREAK STREQUAL "header")
+	file(WRITE ${prefix}/include/zenkns/kassert.h "#define KASSERT(e) ((void)(e))\n")
 endif()
 
 set(bad)
@@ -34,7 +39,9 @@ if(NOT rc EQUAL 0 OR files STREQUAL "")
 	message(FATAL_ERROR "no installed files found in ${prefix}")
 endif()
 foreach(f IN LISTS files)
-	if(NOT f MATCHES "zenkns" AND NOT f STREQUAL "share/man/man9/strsep.9")
+	get_filename_component(name "${f}" NAME)
+	if(NOT name MATCHES "zenkns" AND NOT f STREQUAL "share/man/man9/strsep.9"
+			AND NOT f MATCHES "^lib/cmake/zenkns/")
 		list(APPEND bad "the file ${f}")
 	endif()
 endforeach()
@@ -55,11 +62,16 @@ foreach(lang "c|${CC}" "c++|${CXX}")
 	list(GET lang 0 x)
 	list(GET lang 1 cc)
 	macros(own ${cc} ${x} ${WORK}/empty.h)
-	macros(all ${cc} ${x} ${header})
-	foreach(m IN LISTS all)
-		if(NOT m IN_LIST own AND NOT m MATCHES "^ZENKNS_")
-			list(APPEND bad "the macro ${m} (${x})")
+	foreach(h IN LISTS files)
+		if(NOT h MATCHES "^include/.*[.]h$")
+			continue()
 		endif()
+		macros(all ${cc} ${x} ${prefix}/${h})
+		foreach(m IN LISTS all)
+			if(NOT m IN_LIST own AND NOT m MATCHES "^ZENKNS_")
+				list(APPEND bad "the macro ${m} (${h}, ${x})")
+			endif()
+		endforeach()
 	endforeach()
 endforeach()
 
@@ -69,4 +81,4 @@ if(bad)
 	message(FATAL_ERROR "Installed names without the unit's: ${bad}")
 endif()
 list(LENGTH files n)
-message(STATUS "ok    ${n} installed files carry zenkns but the manual page, and every macro of zenkns.h is ZENKNS_*")
+message(STATUS "ok    ${n} installed files carry zenkns but the manual page and the package's own directory, and every macro of the headers is ZENKNS_*")
