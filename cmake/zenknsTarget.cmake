@@ -19,17 +19,21 @@
 #                  registers, in the target's own ABI
 #   t_unit_flags_clang  what clang needs besides, for the unit and the
 #                  programs both (the clang toolchain file adds them)
-# The object check's rules (tools/check-unit.sh, which says more):
+# The object check's rules (tools/check-unit.sh), each but
+# t_fp_copy_core_regs a field of its rules file (zenkns_rules_file()
+# below):
 #   t_class, t_data, t_machine  the ELF identity, as readelf names it
+#                  (t_data: big or little)
 #   t_relocs       a regex over "TYPE SYMBOL" of the relocations code may
 #                  carry: those that need no fix-up of the text
 #   t_reserved     linker-defined names code may reference, unprefixed
 #   t_helpers      helpers the compiler adds (PC thunks): prefixed like
 #                  every global, allowed only hidden
-#   t_abi_imports  compiler helpers the unit may call, supplied under
-#                  these names by libgcc or the kernel (the hooks of
-#                  instrumentation flags, -pg's _mcount among them, are
-#                  allowed with their flags: zenknsFlags.cmake)
+#   t_abi_imports  a regex of the compiler helpers the unit may call,
+#                  supplied under these names by libgcc or the kernel
+#                  (the hooks of instrumentation flags, -pg's _mcount
+#                  among them, are allowed with their flags:
+#                  zenknsFlags.cmake)
 #   t_fp_insns     a regex over "MNEMONIC OPERANDS", as objdump shows them,
 #                  of the instructions that use floating-point or vector
 #                  registers
@@ -39,8 +43,13 @@
 #                  registers (armhf's ldrd and strd; m68k): code that
 #                  only copies one then uses no floating-point instruction,
 #                  and the check's float-copy fixture has none to show
-#   t_tables       writable address tables allowed, and what each word
-#                  may point at: NAME|BYTES-PER-WORD|TYPE=SYMBOL-REGEX,...
+#   t_tables       writable address tables allowed, and what they may
+#                  point at: NAME|BYTES-PER-RELOCATION|TYPE=SYMBOL-REGEX,...
+#                  (blank-separated): the table NAME, while it holds
+#                  BYTES-PER-RELOCATION bytes for each of its relocations
+#                  (a word; ppc64's .opd entry of 24 bytes carries two)
+#                  and each is of a TYPE, against a symbol its
+#                  SYMBOL-REGEX takes
 #   t_pic_visible  "no" where code built without -fPIC carries the same
 #                  relocation types as with it
 #   t_word         an address word as BYTES|RELOCATION-TYPE: by it the
@@ -100,9 +109,23 @@ endfunction()
 
 # zenkns_rules_file(<name> <file> [FLAGS <target flags>] [DEBUG <kind>]):
 # the check's rules of row <name>, as shell assignments for
-# tools/check-unit.sh; with the kernel's target flags, what their
-# instrumentation lets the unit have (zenknsFlags.cmake), and with DEBUG
-# where its debug records are: records (the default), split or none.
+# tools/check-unit.sh (build/<preset>/rules/), each field once: target,
+# the row's name; the row's variables of the check's rules above, without
+# their t_; and what the kernel's target flags let the unit have
+# (zenknsFlags.cmake's instrumentation groups), empty without them:
+#   hooks          a regex of the kernel's hooks the flags make the unit
+#                  call, which keep their names
+#   hook_flags     those flags, one a group
+#   records        the writable sections of records they emit, allowed
+#                  while every relocation in them is an address (the
+#                  word's type) of read-only data or of these sections,
+#                  and no variable lies in them
+#   flag_tables    which of tables they emit (tables holds them too, as
+#                  code addresses, or the records' addresses)
+#   debug          where the debug records are: records (in the objects,
+#                  the default), split (in the .dwo files the objects
+#                  name, found from the directory the check runs in) or
+#                  none (DEBUG)
 function(zenkns_rules_file name file)
 	cmake_parse_arguments(PARSE_ARGV 2 arg "" "FLAGS;DEBUG" "")
 	zenkns_target_row(${name})
@@ -115,10 +138,10 @@ function(zenkns_rules_file name file)
 		set(t_debug ${arg_DEBUG})
 	endif()
 	if(NOT "${arg_FLAGS}" STREQUAL "")
-		zenkns_flag_families(fam "${arg_FLAGS}")
-		set(t_hooks "${fam_HOOKS}")
-		list(JOIN fam_NAMES " " t_hook_flags)
-		foreach(sec IN LISTS fam_SECTIONS)
+		zenkns_instrument_groups(groups "${arg_FLAGS}")
+		set(t_hooks "${groups_HOOKS}")
+		list(JOIN groups_NAMES " " t_hook_flags)
+		foreach(sec IN LISTS groups_SECTIONS)
 			if(t_word STREQUAL "")
 				message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: ${t_hook_flags}: the check judges the writable sections these flags emit by the row's address word (t_word), which cmake/targets/${name}.cmake does not give")
 			endif()

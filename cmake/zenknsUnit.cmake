@@ -26,7 +26,7 @@ endfunction()
 # zenkns_unit_options() but for what target properties give (-fPIC, the
 # language standard, the header directories, ZENKNS_SOURCE) and the
 # kernel's target flags; configuring compiles the routine with them too
-# (zenknsFlags.cmake).
+# (zenknsVet.cmake).
 function(zenkns_unit_compile_options var)
 	# -fPIC again (POSITION_INDEPENDENT_CODE gives it first): after
 	# anything add_definitions() put on the line, which CMake gives every
@@ -137,13 +137,54 @@ macro(zenkns_own_directory)
 	endforeach()
 endmacro()
 
+# zenkns_outside_settings(): say, when configuring, what of the above the
+# project above set for its directories before adding this tree, or a
+# user set for every target, and where it goes: CMAKE_CXX_FLAGS reaches
+# the tests and the demo, never the unit; the rest the unit leaves out.
+# Called from the tree's top directory, which inherits them.
+function(zenkns_outside_settings)
+	set(unit_flags "zenkns_unit_options()'s and ZENKNS_TARGET_FLAGS'")
+	if(NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "" AND
+			NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "${CMAKE_CXX_FLAGS_INIT}")
+		message(STATUS "CMAKE_CXX_FLAGS ('$CACHE{CMAKE_CXX_FLAGS}') reaches the tests and the demo but never "
+			"the unit, whose flags are ${unit_flags}")
+	endif()
+	foreach(what "add_compile_options()|COMPILE_OPTIONS"
+			"add_compile_definitions()|COMPILE_DEFINITIONS"
+			"include_directories()|INCLUDE_DIRECTORIES")
+		string(REPLACE "|" ";" what "${what}")
+		list(GET what 1 property)
+		list(GET what 0 what)
+		get_directory_property(value ${property})
+		if(value)
+			list(JOIN value " " value)
+			message(STATUS "${what} of the project above ('${value}'): left out of the unit, whose flags are "
+				"${unit_flags} (a kernel's CPU and ABI flags go in ZENKNS_TARGET_FLAGS)")
+		endif()
+	endforeach()
+	foreach(name CMAKE_INTERPROCEDURAL_OPTIMIZATION CMAKE_CXX_VISIBILITY_PRESET)
+		if(${name})
+			message(STATUS "${name} (${${name}}): left out of the unit, whose objects the prefix step renames "
+				"and the check reads as zenkns_unit_options() makes them")
+		endif()
+	endforeach()
+	list(TRANSFORM ZENKNS_CHECKERS PREPEND CMAKE_CXX_ OUTPUT_VARIABLE checkers)
+	foreach(name ${checkers} CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES)
+		if(${name})
+			list(JOIN ${name} " " v)
+			message(STATUS "${name} ('${v}'): left out of the unit, which is built freestanding with its own "
+				"flags alone (ZENKNS_TIDY runs clang-tidy on it)")
+		endif()
+	endforeach()
+endfunction()
+
 # The unit takes nothing else: what a target inherits from its directory
 # (a superproject's add_compile_options(), add_compile_definitions(),
 # include_directories() before add_subdirectory(zenkns)) and from CMake's
 # defaults (CMAKE_INTERPROCEDURAL_OPTIMIZATION, whose LTO objects the
 # prefix step cannot rename; CMAKE_CXX_VISIBILITY_PRESET; the checkers,
 # CMAKE_CXX_CLANG_TIDY and the like) is cleared first.
-# Configuring says so where there is any (zenkns_outside_options()).
+# Configuring says so where there is any (zenkns_outside_settings()).
 function(zenkns_unit_options target)
 	set_target_properties(${target} PROPERTIES
 		COMPILE_OPTIONS ""
@@ -231,8 +272,8 @@ function(zenkns_prefix_command var objects workdir archive flags)
 		set(check "-DCHECK=${c}")
 	endif()
 	list(JOIN t_reserved "," reserved)
-	zenkns_flag_families(fam "${flags}")
-	set(keep ${t_abi_imports} ${fam_HOOK_LIST})
+	zenkns_instrument_groups(groups "${flags}")
+	set(keep ${t_abi_imports} ${groups_HOOK_LIST})
 	list(JOIN keep "," keep)
 	set(${var} ${CMAKE_COMMAND}
 		-DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
@@ -247,17 +288,19 @@ function(zenkns_prefix_command var objects workdir archive flags)
 		-P ${PROJECT_SOURCE_DIR}/cmake/zenknsPrefix.cmake PARENT_SCOPE)
 endfunction()
 
-# zenkns_add_archive(<name> [FLAGS <target flags>]): the interface's
-# exports, each from
-# common/lib/libc/string/<export>.cpp, compiled with
-# zenkns_unit_options(), give every global symbol of the objects the
-# prefix, check the result (with ZENKNS_CHECK) and only then put it in
-# place as lib<name>.a, so that the build never leaves an archive behind
-# that breaks the rules.  <name> is an imported target for that archive,
-# carrying the kernel header, also known as zenkns::<name>; <name>_objs
-# holds the raw, unprefixed objects, which nothing links.
+# zenkns_add_archive(<name> [FLAGS <target flags> [DEBUG <kind>]]): the
+# interface's exports, each from common/lib/libc/string/<export>.cpp,
+# compiled with zenkns_unit_options(), give every global symbol of the
+# objects the prefix, check the result (with ZENKNS_CHECK) and only then
+# put it in place as lib<name>.a, so that the build never leaves an
+# archive behind that breaks the rules.  <name> is an imported target for
+# that archive, carrying the kernel header, also known as zenkns::<name>;
+# <name>_objs holds the raw, unprefixed objects, which nothing links.
+# Flags other than the build's are vetted as the build's are, and give
+# the check's rules of their own: where the debug records are is DEBUG,
+# or what the vetting finds.
 function(zenkns_add_archive name)
-	cmake_parse_arguments(PARSE_ARGV 1 arg "" "FLAGS" "")
+	cmake_parse_arguments(PARSE_ARGV 1 arg "" "FLAGS;DEBUG" "")
 	if(NOT DEFINED arg_FLAGS)
 		set(arg_FLAGS "${ZENKNS_TARGET_FLAGS_STRING}")
 	endif()
@@ -270,11 +313,20 @@ function(zenkns_add_archive name)
 	zenkns_unit_options(${name}_objs "${arg_FLAGS}")
 
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
-	# Its own rules where its flags are not the build's.
 	set(rules ${ZENKNS_RULES})
 	if(NOT arg_FLAGS STREQUAL ZENKNS_TARGET_FLAGS_STRING)
+		if(NOT arg_DEBUG)
+			zenkns_split_flags(flags "${arg_FLAGS}")
+			zenkns_vet_once(vet "${flags}")
+			if(NOT vet_OK)
+				zenkns_vet_reason(why "${vet_KIND}" "${vet_WHY}" "${arg_FLAGS}")
+				message(FATAL_ERROR "lib${name}.a, built with '${arg_FLAGS}': ${why}")
+			endif()
+			set(arg_DEBUG ${vet_DEBUG})
+		endif()
 		set(rules ${CMAKE_CURRENT_BINARY_DIR}/rules/${name}.sh)
-		zenkns_rules_file(${ZENKNS_TARGET} ${rules} FLAGS "${arg_FLAGS}")
+		zenkns_rules_file(${ZENKNS_TARGET} ${rules} FLAGS "${arg_FLAGS}"
+			DEBUG ${arg_DEBUG})
 	endif()
 	set(check)
 	if(ZENKNS_CHECK)

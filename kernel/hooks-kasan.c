@@ -1,4 +1,4 @@
-/* hooks-kasan.c - KASAN's out-of-line hooks, for a unit built with KASAN */
+/* hooks-kasan.c - KASAN's hooks, for a unit built with KASAN */
 /* SPDX-License-Identifier: MIT */
 
 #include "hooks.h"
@@ -7,47 +7,37 @@
 /*
  * No shadow memory here: an access is good when it lies in the kernel's
  * memory, from its text to the end of its data and stacks (kernel.ld),
- * where every string the kernel hands the unit lives.
+ * where every string the kernel hands the unit lives.  An inline check's
+ * report is always a fault (the unit's inline checks read shadow memory,
+ * so that configuring leaves the kernel out).  A hook without recovery
+ * ends the run at a fault.
  */
 extern const char __kernel_start[], __bss_end[];
 
 static int checked, outside;
 
 static void
-kasan_access(uintptr_t addr, size_t size, const char *what)
+kasan_fault(const char *hook, uintptr_t addr, size_t size, int stop)
+{
+	outside++;
+	kprintf("  KASAN: %s of 0x%x, %u bytes: outside the kernel's memory\n",
+	        hook, (unsigned)addr, (unsigned)size);
+	if (stop)
+		kexit(1);
+}
+
+static void
+kasan_check(const char *hook, uintptr_t addr, size_t size, int stop)
 {
 	checked++;
 	if (addr < (uintptr_t)__kernel_start || addr + size < addr ||
-	    addr + size > (uintptr_t)__bss_end) {
-		outside++;
-		kprintf("  KASAN: %s of %u bytes at 0x%x, outside the "
-		        "kernel's memory\n",
-		        what, (unsigned)size, (unsigned)addr);
-	}
+	    addr + size > (uintptr_t)__bss_end)
+		kasan_fault(hook, addr, size, stop);
 }
 
-#define KASAN_SIZE(n)                                                          \
-	void __asan_load##n##_noabort(uintptr_t addr)                          \
-	{                                                                      \
-		kasan_access(addr, n, "load");                                 \
-	}                                                                      \
-	void __asan_store##n##_noabort(uintptr_t addr)                         \
-	{                                                                      \
-		kasan_access(addr, n, "store");                                \
-	}
-KASAN_SIZES(KASAN_SIZE)
-
-void
-__asan_loadN_noabort(uintptr_t addr, size_t size)
-{
-	kasan_access(addr, size, "load");
-}
-
-void
-__asan_storeN_noabort(uintptr_t addr, size_t size)
-{
-	kasan_access(addr, size, "store");
-}
+#define KASAN_CHECK  kasan_check
+#define KASAN_REPORT kasan_fault
+KASAN_DEFINE
 
 void
 __asan_handle_no_return(void)
@@ -75,7 +65,7 @@ void
 kasan_counts(struct hook_counts *c)
 {
 	c->what = "KASAN checks of the unit's accesses, in the kernel's memory";
-	c->hooks = "__asan_*_noabort";
+	c->hooks = "__asan_*";
 	c->calls = checked;
 	c->bad = outside + (checked == 0);
 }

@@ -6,12 +6,15 @@
 
 static int reports;
 
+/* A handler without recovery ends the run at its report. */
 static void
-ubsan_report(const char *what, const struct source_location *loc)
+ubsan_report(const char *hook, const struct source_location *loc, int stop)
 {
 	reports++;
-	kprintf("  UBSAN: %s at %s:%u:%u\n", what, loc->file,
+	kprintf("  UBSAN: %s at %s:%u:%u\n", hook, loc->file,
 	        (unsigned)loc->line, (unsigned)loc->column);
+	if (stop)
+		kexit(1);
 }
 
 #define UBSAN_REPORT ubsan_report

@@ -6,36 +6,9 @@
 #
 # The build runs it on every archive it makes, and the tests on fixtures
 # that break each rule.  RULES is the target's rules, which the build
-# writes from its row in cmake/targets/ (zenkns_rules_file): shell
-# assignments of
-#   target                the row's name;
-#   class, data, machine  the ELF identity;
-#   relocs     a regex over "TYPE SYMBOL" of every relocation code may carry:
-#              those that need no fix-up of the text at load time;
-#   reserved   linker-defined names code may reference, which keep their
-#              names;
-#   helpers    compiler-added helpers (after the prefix), allowed hidden;
-#   abi_imports  the compiler's ABI helpers the unit may call, unprefixed:
-#              a regex of names the kernel or libgcc supplies;
-#   tables     writable tables allowed while every relocation in them is
-#              one of the pairs given: NAME|BYTES-PER-RELOCATION|TYPE=SYMBOL-REGEX,...
-#   fp_insns   a regex over "MNEMONIC OPERANDS" of the instructions that use
-#              floating-point or vector registers;
-#   fp_attribute  a regex over readelf -A of an object marked hard-float
-#              (empty where the target marks none);
-#   pic_visible  "no" where code built without -fPIC carries the same
-#              relocation types as with it;
-#   word       an address word, BYTES|RELOCATION-TYPE;
-#   hooks      a regex of the kernel's hooks the unit's instrumentation
-#              flags call (hook_flags names those flags), unprefixed;
-#   flag_tables  which of the tables those flags emit;
-#   records    writable sections those flags emit, allowed while every
-#              relocation in them is an address (of the word's type) of
-#              read-only data or of these sections and no variable lies
-#              in them; their tables are in tables;
-#   debug      where the debug records are: records (in the objects),
-#              split (in the .dwo files the objects name, found from the
-#              directory the check runs in) or none.
+# writes from its row in cmake/targets/ and the archive's flags: shell
+# assignments, each field documented once, at zenkns_rules_file() in
+# cmake/zenknsTarget.cmake.
 # INTERFACE is kernel-lib/interface.txt, which names the prefix and the
 # routines exported and imported.  Each rule prints one line, "ok" or
 # "FAIL"; the exit status is 1 when a rule failed, 2 on misuse: a file
@@ -189,8 +162,8 @@ rule_symbols() {
 	[ -z "$common" ]; verdict $? "no common symbols${common:+: $common}"
 }
 
-# No writable data, but the target's address tables while every word is
-# one relocation of the allowed type against read-only data, and the
+# No writable data, but the target's address tables while each of their
+# relocations is of an allowed type against read-only data, and the
 # records the instrumentation flags emit while every relocation in them is
 # an address of read-only data or of the records.
 rule_data() {

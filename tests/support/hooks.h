@@ -8,7 +8,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* KASAN's out-of-line checks come one a size: X(n) for each. */
+/*
+ * Each hook comes with recovery and without (-fno-sanitize-recover): the
+ * second does not return from a report.  cmake/zenknsFlags.cmake reads
+ * the two lists below, and the check allows the unit no other hook.
+ */
+
+/* KASAN's checks and their inline reports come one a size: X(n) for each,
+ * and one for any size. */
 #define KASAN_SIZES(X) X(1) X(2) X(4) X(8) X(16)
 
 /* UBSAN's handlers, one a check: X(name) for __ubsan_handle_name. */
@@ -38,34 +45,50 @@ struct source_location {
 	uint32_t column;
 };
 
-#define KASAN_DECLARE(n)                                                       \
-	void __asan_load##n##_noabort(uintptr_t addr);                         \
-	void __asan_store##n##_noabort(uintptr_t addr);                        \
-	void __asan_report_load##n##_noabort(uintptr_t addr);                  \
-	void __asan_report_store##n##_noabort(uintptr_t addr);
-KASAN_SIZES(KASAN_DECLARE)
-#undef KASAN_DECLARE
-void __asan_loadN_noabort(uintptr_t addr, size_t size);
-void __asan_storeN_noabort(uintptr_t addr, size_t size);
+/*
+ * Every KASAN hook, defined where KASAN_CHECK(hook, addr, size, stop) (an
+ * out-of-line check) and KASAN_REPORT(hook, addr, size, stop) (an inline
+ * check's report) are: __asan_{load,store}{1,...,16,N}[_noabort] and
+ * __asan_report_{load,store}{1,...,16,_n}[_noabort].
+ */
+#define KASAN_PAIR(name, params, size, hook)                                   \
+	void name##_noabort params;                                            \
+	void name##_noabort params                                             \
+	{                                                                      \
+		hook(#name "_noabort", addr, size, 0);                         \
+	}                                                                      \
+	void name params;                                                      \
+	void name params                                                       \
+	{                                                                      \
+		hook(#name, addr, size, 1);                                    \
+	}
+#define KASAN_OF(n, r, params, size)                                           \
+	KASAN_PAIR(__asan_load##n, params, size, KASAN_CHECK)                  \
+	KASAN_PAIR(__asan_store##n, params, size, KASAN_CHECK)                 \
+	KASAN_PAIR(__asan_report_load##r, params, size, KASAN_REPORT)          \
+	KASAN_PAIR(__asan_report_store##r, params, size, KASAN_REPORT)
+#define KASAN_FIXED(n) KASAN_OF(n, n, (uintptr_t addr), n)
+#define KASAN_DEFINE                                                           \
+	KASAN_SIZES(KASAN_FIXED)                                               \
+	KASAN_OF(N, _n, (uintptr_t addr, size_t size), size)
+
 void __asan_handle_no_return(void);
 void __asan_register_globals(void *globals, size_t n);
 void __asan_unregister_globals(void *globals, size_t n);
 
-#define UBSAN_DECLARE(name)                                                    \
-	void __ubsan_handle_##name(const struct source_location *loc,          \
-	                           uintptr_t a, uintptr_t b);
-UBSAN_HANDLERS(UBSAN_DECLARE)
-#undef UBSAN_DECLARE
-
-/* Each handler, defined where UBSAN_REPORT(name, loc) is: a report of the
- * check and the place, which needs neither value. */
-#define UBSAN_DEFINE(name)                                                     \
-	void __ubsan_handle_##name(const struct source_location *loc,          \
-	                           uintptr_t a, uintptr_t b)                   \
+/* Each handler, defined where UBSAN_REPORT(name, loc, stop) is: a report
+ * of the check and the place, which needs neither value. */
+#define UBSAN_PAIR(name, stop)                                                 \
+	void name(const struct source_location *loc, uintptr_t a,              \
+	          uintptr_t b);                                                \
+	void name(const struct source_location *loc, uintptr_t a, uintptr_t b) \
 	{                                                                      \
 		(void)a;                                                       \
 		(void)b;                                                       \
-		UBSAN_REPORT(#name, loc);                                      \
+		UBSAN_REPORT(#name, loc, stop);                                \
 	}
+#define UBSAN_DEFINE(name)                                                     \
+	UBSAN_PAIR(__ubsan_handle_##name, 0)                                   \
+	UBSAN_PAIR(__ubsan_handle_##name##_abort, 1)
 
 #endif

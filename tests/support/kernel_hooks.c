@@ -3,10 +3,11 @@
 
 /*
  * For a unit built -fsanitize=kernel-address or -fsanitize=undefined, as
- * the kernel would provide them.  KASAN's out-of-line checks take any
- * address here: the guarded pages already fault on what the routine must
- * not touch.  A report of KASAN's inline checks, or any UBSAN handler, is
- * a fault of the routine: the program says which and stops.
+ * the kernel would provide them, with recovery and without.  KASAN's
+ * out-of-line checks take any address here: the guarded pages already
+ * fault on what the routine must not touch.  A report of KASAN's inline
+ * checks, or any UBSAN handler, is a fault of the routine: the program
+ * says which and stops, whichever the hook.
  */
 
 #include <stdio.h>
@@ -15,53 +16,35 @@
 #include "hooks.h"
 
 static void
-fault(const char *hook, uintptr_t addr)
+check(const char *hook, uintptr_t addr, size_t size, int stop)
 {
-	fprintf(stderr, "%s called for 0x%lx: the unit did wrong\n", hook,
-	        (unsigned long)addr);
+	(void)hook;
+	(void)addr;
+	(void)size;
+	(void)stop;
+}
+
+static void
+fault(const char *hook, uintptr_t addr, size_t size, int stop)
+{
+	(void)stop;
+	fprintf(stderr, "%s called for 0x%lx, %lu bytes: the unit did wrong\n",
+	        hook, (unsigned long)addr, (unsigned long)size);
 	abort();
 }
 
 static void
-ubsan(const char *check, const struct source_location *loc)
+ubsan(const char *hook, const struct source_location *loc, int stop)
 {
-	fprintf(stderr, "__ubsan_handle_%s at %s:%u:%u\n", check, loc->file,
+	(void)stop;
+	fprintf(stderr, "%s at %s:%u:%u\n", hook, loc->file,
 	        (unsigned)loc->line, (unsigned)loc->column);
 	abort();
 }
 
-#define KASAN_SIZE(n)                                                          \
-	void __asan_load##n##_noabort(uintptr_t a)                             \
-	{                                                                      \
-		(void)a;                                                       \
-	}                                                                      \
-	void __asan_store##n##_noabort(uintptr_t a)                            \
-	{                                                                      \
-		(void)a;                                                       \
-	}                                                                      \
-	void __asan_report_load##n##_noabort(uintptr_t a)                      \
-	{                                                                      \
-		fault("__asan_report_load" #n "_noabort", a);                  \
-	}                                                                      \
-	void __asan_report_store##n##_noabort(uintptr_t a)                     \
-	{                                                                      \
-		fault("__asan_report_store" #n "_noabort", a);                 \
-	}
-KASAN_SIZES(KASAN_SIZE)
-
-void
-__asan_loadN_noabort(uintptr_t a, size_t n)
-{
-	(void)a;
-	(void)n;
-}
-
-void
-__asan_storeN_noabort(uintptr_t a, size_t n)
-{
-	(void)a;
-	(void)n;
-}
+#define KASAN_CHECK  check
+#define KASAN_REPORT fault
+KASAN_DEFINE
 
 void
 __asan_handle_no_return(void)
