@@ -1,0 +1,75 @@
+# again.cmake - a scratch tree configured with its tests on, off, then on again: each configure gives what a fresh one gives
+# SPDX-License-Identifier: MIT
+#
+# cmake -DSOURCE=TREE -DBUILD=DIR -DTOOLCHAIN=FILE -P again.cmake
+#
+# With the tests on, a program of the tests and the demo is built; the
+# flags that turn the tests, the demo and the kernel off (KASAN's inline
+# checks) must then leave no test listed and neither program; without
+# them, the tests are listed as at first.
+
+cmake_minimum_required(VERSION 3.25)
+
+function(fail what)
+	message(FATAL_ERROR "FAIL  ${what}")
+endfunction()
+
+# configure(<flags>): configure the scratch tree with ZENKNS_TARGET_FLAGS.
+function(configure flags)
+	execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G Ninja
+		-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DZENKNS_TARGET=ppc32
+		"-DZENKNS_TARGET_FLAGS=${flags}"
+		RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+	if(NOT rc EQUAL 0)
+		message("${out}")
+		fail("configuring with ZENKNS_TARGET_FLAGS '${flags}'")
+	endif()
+endfunction()
+
+# listed(<var>): how many tests ctest lists.
+function(listed var)
+	execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD} -N
+		OUTPUT_VARIABLE out ERROR_VARIABLE out)
+	if(NOT out MATCHES "Total Tests: ([0-9]+)")
+		message("${out}")
+		fail("ctest -N lists no count")
+	endif()
+	set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+set(programs ${BUILD}/tests/zenkns_strsep_caller ${BUILD}/demo/tokenize)
+file(REMOVE_RECURSE ${BUILD})
+configure("")
+listed(first)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD}
+	--target zenkns_strsep_caller zenkns_tokenize
+	RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+foreach(p IN LISTS programs)
+	if(NOT rc EQUAL 0 OR NOT EXISTS ${p})
+		message("${out}")
+		fail("the tests on: ${p} not built")
+	endif()
+endforeach()
+if(first EQUAL 0)
+	fail("the tests on: none listed")
+endif()
+message("ok    tests on: ${first} tests, the programs built")
+
+configure("-fsanitize=kernel-address --param asan-instrumentation-with-call-threshold=10000")
+listed(off)
+if(NOT off EQUAL 0)
+	fail("tests off: ctest lists ${off} tests, of the configure before")
+endif()
+foreach(p IN LISTS programs)
+	if(EXISTS ${p})
+		fail("tests off: ${p} is left of the configure before")
+	endif()
+endforeach()
+message("ok    tests off: none listed, no program left")
+
+configure("")
+listed(again)
+if(NOT again EQUAL first)
+	fail("tests on again: ${again} tests, not ${first} as at first")
+endif()
+message("ok    tests on again: ${again} tests, as at first")
