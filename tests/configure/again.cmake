@@ -11,7 +11,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 function(fail what)
-	message(FATAL_ERROR "FAIL  ${what}")
+	message("FAIL  ${what}")
+	message(FATAL_ERROR "configured again, not as a fresh tree")
 endfunction()
 
 # configure(<flags>): configure the scratch tree with ZENKNS_TARGET_FLAGS.

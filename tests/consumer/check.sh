@@ -72,6 +72,20 @@ cmake -S "$here" -B "$tmp/consumer" -G Ninja "${tc[@]}" \
 cmake --build "$tmp/consumer" >/dev/null
 run "$tmp/consumer/consumer"
 
+# The package has no components: a required one fails find_package(), as
+# CMake's convention has it, naming it; an optional one does not.
+echo "== components"
+if cmake -S "$here" -B "$tmp/component" -G Ninja "${tc[@]}" -Dzenkns_DIR="$prefix/lib/cmake/zenkns" \
+	-DCOMPONENTS=nosuch >"$tmp/component.log" 2>&1; then
+	fail "find_package(zenkns COMPONENTS nosuch) succeeded"
+fi
+tr -s ' \n' ' ' <"$tmp/component.log" | grep -q 'has no component nosuch' ||
+	{ cat "$tmp/component.log"; fail "COMPONENTS nosuch refused without the package's own message"; }
+cmake -S "$here" -B "$tmp/optional" -G Ninja "${tc[@]}" -Dzenkns_DIR="$prefix/lib/cmake/zenkns" \
+	-DHOOKS="$hooks" -DOPTIONAL=nosuch >"$tmp/optional.log" 2>&1 ||
+	{ cat "$tmp/optional.log"; fail "find_package(zenkns OPTIONAL_COMPONENTS nosuch) failed"; }
+echo "ok    COMPONENTS nosuch refused ($(tr -s ' \n' ' ' <"$tmp/component.log" | grep -o 'has no component [^:]*')), OPTIONAL_COMPONENTS nosuch found"
+
 echo "== the target flags, as the package records them"
 want=${ZENKNS_WANT_FLAGS-}
 got_cmake=$(sed -n "s/^-- zenkns_TARGET_FLAGS: '\(.*\)'$/\1/p" "$tmp/consumer.log")
