@@ -1,4 +1,4 @@
-# cross-linux-gnu.cmake - the toolchain file of every cross target: Debian's cross gcc and sysroot, static test programs, qemu-user
+# cross-linux-gnu.cmake - every cross target's toolchain: Debian's cross gcc, sysroot, static test programs, qemu-user
 # SPDX-License-Identifier: MIT
 #
 # ZENKNS_TARGET names the target's row in cmake/targets/ (the presets set
@@ -32,7 +32,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # unit built for one with ZENKNS_TARGET_FLAGS.
 if(ZENKNS_QEMU_CPU AND t_qemu_cpus_without_fpu
 		AND ZENKNS_QEMU_CPU MATCHES "^(${t_qemu_cpus_without_fpu})$")
-	message(FATAL_ERROR "ZENKNS_QEMU_CPU ${ZENKNS_QEMU_CPU} has no classic FPU: the test programs link Debian's hard-float C library, which saves floating-point registers as it starts (stfd: an illegal instruction there), soft-float unit or not.  The bare-metal kernel runs the suite on such cores where QEMU has a board for them (ppce500: e500v1, e500v2, mpc85xx): kernel/boot.sh -c CPU ppce500 build/ppc32/kernel/kernel.elf")
+	message(FATAL_ERROR "ZENKNS_QEMU_CPU ${ZENKNS_QEMU_CPU} has no classic FPU: the test programs link Debian's "
+		"hard-float C library, which saves floating-point registers as it starts (stfd: an illegal instruction there), "
+		"soft-float unit or not.  The bare-metal kernel runs the suite on such cores where QEMU has a board for them "
+		"(ppce500: e500v1, e500v2, mpc85xx): kernel/boot.sh -c CPU ppce500 build/ppc32/kernel/kernel.elf")
 endif()
 find_program(ZENKNS_QEMU_PROGRAM ${t_qemu} NO_CMAKE_FIND_ROOT_PATH)
 if(ZENKNS_QEMU_PROGRAM)
@@ -46,7 +49,8 @@ if(ZENKNS_QEMU_PROGRAM)
 			OUTPUT_QUIET ERROR_VARIABLE said RESULT_VARIABLE rc)
 		if(said MATCHES "unable to find CPU model[^\n]*")
 			get_filename_component(qemu ${ZENKNS_QEMU_PROGRAM} NAME)
-			message(FATAL_ERROR "ZENKNS_QEMU_CPU ${ZENKNS_QEMU_CPU} is no processor model ${qemu} knows (it says \"${CMAKE_MATCH_0}\"; ${qemu} -cpu help lists them), so no test program would run")
+			message(FATAL_ERROR "ZENKNS_QEMU_CPU ${ZENKNS_QEMU_CPU} is no processor model ${qemu} knows (it says "
+				"\"${CMAKE_MATCH_0}\"; ${qemu} -cpu help lists them), so no test program would run")
 		endif()
 		list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${ZENKNS_QEMU_CPU})
 	endif()

@@ -1,4 +1,4 @@
-# zenknsNames.cmake - every target and cache entry the tree defines carries the unit's name, so that it sits beside any kernel tree's own
+# zenknsNames.cmake - every target and cache entry the tree defines carries the unit's name, beside a kernel tree's own
 # SPDX-License-Identifier: MIT
 #
 # A superproject that adds this tree shares one namespace of targets and
@@ -125,6 +125,7 @@ function(zenkns_check_names)
 		"The cache entries this tree made, whose names it checks")
 	if(bad)
 		list(JOIN bad "; " bad)
-		message(FATAL_ERROR "Names without the unit's, which a superproject's own would meet in one namespace: ${bad}.  Every target this tree defines is named zenkns_*, every cache entry ZENKNS_*.")
+		message(FATAL_ERROR "Names without the unit's, which a superproject's own would meet in one namespace: ${bad}.  "
+			"Every target this tree defines is named zenkns_*, every cache entry ZENKNS_*.")
 	endif()
 endfunction()

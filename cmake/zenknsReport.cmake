@@ -1,4 +1,4 @@
-# zenknsReport.cmake - where the routine checks its arguments, read from its source, and the reports the kernel prints for them
+# zenknsReport.cmake - where the routine checks its arguments, read from its source, and the kernel's reports of them
 # SPDX-License-Identifier: MIT
 
 set(ZENKNS_ROUTINE_SOURCE common/lib/libc/string/strsep.cpp)
@@ -32,8 +32,11 @@ function(zenkns_checks_header file)
 	set(ZENKNS_LINE_STRINGP ${stringp} PARENT_SCOPE)
 	set(ZENKNS_LINE_DELIM ${delim} PARENT_SCOPE)
 	set(src ${ZENKNS_ROUTINE_SOURCE})
-	set(ZENKNS_REPORT_STRINGP "kernel assertion \"stringp != ((void *)0)\" failed: file \"${src}\", line ${stringp} " PARENT_SCOPE)
-	set(ZENKNS_REPORT_DELIM "kernel assertion \"delim != ((void *)0)\" failed: file \"${src}\", line ${delim} " PARENT_SCOPE)
+	foreach(arg stringp delim)
+		string(TOUPPER ${arg} ARG)
+		set(ZENKNS_REPORT_${ARG}
+			"kernel assertion \"${arg} != ((void *)0)\" failed: file \"${src}\", line ${${arg}} " PARENT_SCOPE)
+	endforeach()
 	set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
 		CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ZENKNS_ROUTINE_SOURCE})
 	file(CONFIGURE OUTPUT ${file} CONTENT [[

@@ -1,4 +1,4 @@
-# zenknsVet.cmake - the kernel's target flags vetted when configuring: the routine compiled with them, prefixed and checked, and the reason of a refusal
+# zenknsVet.cmake - the kernel's target flags vetted when configuring (the routine built, prefixed, checked); why not
 # SPDX-License-Identifier: MIT
 
 # zenkns_pc_flags(<var> <flags string>): the flags as zenkns.pc's

@@ -1,4 +1,4 @@
-# relocs.cmake - the kernel's link fails, and leaves no image, when the image holds a dynamic relocation that start.S does not apply
+# relocs.cmake - the kernel's link fails, leaving no image, on a dynamic relocation in it that start.S does not apply
 # SPDX-License-Identifier: MIT
 #
 # cmake -DREADELF=... -DIMAGE=... -P relocs.cmake, after the link: start.S

@@ -10,5 +10,6 @@ set(t_qemu qemu-riscv64-static)
 set(t_class ELF64)
 set(t_data little)
 set(t_machine RISC-V)
-set(t_relocs "R_RISCV_(BRANCH|JAL|CALL|CALL_PLT|RVC_BRANCH|RVC_JUMP|PCREL_HI20|PCREL_LO12_I|PCREL_LO12_S|GOT_HI20|RELAX|ALIGN|32_PCREL) .*")
+string(CONCAT t_relocs "R_RISCV_(BRANCH|JAL|CALL|CALL_PLT|RVC_BRANCH|RVC_JUMP|PCREL_HI20|PCREL_LO12_I|PCREL_LO12_S|"
+	"GOT_HI20|RELAX|ALIGN|32_PCREL) .*")
 set(t_fp_insns "^f[a-z]|(^|[ ,(])f(t|a|s)[0-9]+")

@@ -1,4 +1,4 @@
-# again.cmake - a scratch tree configured with its tests on, off, then on again: each configure gives what a fresh one gives
+# again.cmake - a scratch tree configured with its tests on, off, on again: each time as a fresh one would be
 # SPDX-License-Identifier: MIT
 #
 # cmake -DSOURCE=TREE -DBUILD=DIR -DTOOLCHAIN=FILE -P again.cmake

@@ -1,4 +1,4 @@
-# installed.cmake - install a build tree into WORK and check the names of what is installed; with BREAK, a generic name added first
+# installed.cmake - install a build tree into WORK and check the names installed; with BREAK, a generic one added first
 # SPDX-License-Identifier: MIT
 #
 # cmake -DBUILD=<build tree> -DWORK=<dir> -DCC=<C compiler>
