@@ -21,7 +21,9 @@ set(ZENKNS_GROUPS kasan ubsan mcount patchable)
 # programs both define (kernel/hooks-*.c, tests/support/kernel_hooks.c),
 # with recovery and without, from the lists of tests/support/hooks.h: a
 # hook outside them is refused when configuring, not missed by a link.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/../tests/support/hooks.h _hooks)
+set(_hooks ${PROJECT_SOURCE_DIR}/tests/support/hooks.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_hooks})
+file(READ ${_hooks} _hooks)
 string(REGEX MATCH "#define KASAN_SIZES\\(X\\)[^\n]*" _sizes "${_hooks}")
 string(REGEX MATCH "#define UBSAN_HANDLERS\\(X\\)[^\n]*(\n[ \t]+X\\([a-z0-9_]+\\)[^\n]*)+"
 	_handlers "${_hooks}")
@@ -30,7 +32,7 @@ foreach(_list _sizes _handlers)
 	list(TRANSFORM ${_list} REPLACE "[ \t]X\\(([a-z0-9_]+)\\)" "\\1")
 	list(JOIN ${_list} "|" ${_list})
 	if(${_list} STREQUAL "")
-		message(FATAL_ERROR "tests/support/hooks.h: no list of hooks read (${_list})")
+		message(FATAL_ERROR "tests/support/hooks.h: its list of KASAN's sizes or UBSAN's handlers not read")
 	endif()
 endforeach()
 # KASAN: the load and store checks, out of line or the reports of inline

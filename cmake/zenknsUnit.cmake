@@ -139,11 +139,12 @@ macro(zenkns_own_directory)
 	endforeach()
 endmacro()
 
-# zenkns_outside_settings(): say, when configuring, what of the above the
-# project above set for its directories before adding this tree, or a
-# user set for every target, and where it goes: CMAKE_CXX_FLAGS reaches
-# the tests and the demo, never the unit; the rest the unit leaves out.
-# Called from the tree's top directory, which inherits them.
+# zenkns_outside_settings(): say, when configuring, which of the settings
+# zenkns_own_directory() clears a superproject set for its directories
+# before adding this tree, or a user for every target, and where each
+# goes: CMAKE_CXX_FLAGS reaches the tests and the demo, never the unit;
+# the rest the unit leaves out.  Called from the tree's top directory,
+# which inherits them.
 function(zenkns_outside_settings)
 	set(unit_flags "zenkns_unit_options()'s and ZENKNS_TARGET_FLAGS'")
 	if(NOT "$CACHE{CMAKE_CXX_FLAGS}" STREQUAL "" AND
