@@ -1,12 +1,13 @@
 # again.cmake - a scratch tree configured with its tests on, off, on again: each time as a fresh one would be
 # SPDX-License-Identifier: MIT
 #
-# cmake -DSOURCE=TREE -DBUILD=DIR -DTOOLCHAIN=FILE -P again.cmake
+# cmake -DSOURCE=TREE -DBUILD=DIR -DTOOLCHAIN=FILE [-DGNU=ON] -P again.cmake
 #
-# With the tests on, a program of the tests and the demo is built; the
-# flags that turn the tests, the demo and the kernel off (KASAN's inline
-# checks) must then leave no test listed and neither program; without
-# them, the tests are listed as at first.
+# With the tests on, a program of the tests and the demo is built; what
+# turns the tests and the demo off must then leave no test listed and
+# neither program: with GCC (GNU), flags that do (KASAN's inline checks),
+# else the options; configured as at first, the tests are listed as at
+# first.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -15,17 +16,22 @@ function(fail what)
 	message(FATAL_ERROR "configured again, not as a fresh tree")
 endfunction()
 
-# configure(<flags>): configure the scratch tree with ZENKNS_TARGET_FLAGS.
-function(configure flags)
+# configure(<what> <option>...): configure the scratch tree so.
+function(configure what)
 	execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G Ninja
-		-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DZENKNS_TARGET=ppc32
-		"-DZENKNS_TARGET_FLAGS=${flags}"
+		-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DZENKNS_TARGET=ppc32 ${ARGN}
 		RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 	if(NOT rc EQUAL 0)
 		message("${out}")
-		fail("configuring with ZENKNS_TARGET_FLAGS '${flags}'")
+		fail("configuring ${what}")
 	endif()
 endfunction()
+set(on -DZENKNS_TARGET_FLAGS= -DZENKNS_TESTS=ON -DZENKNS_DEMO=ON)
+if(GNU)
+	set(off "-DZENKNS_TARGET_FLAGS=-fsanitize=kernel-address --param asan-instrumentation-with-call-threshold=10000")
+else()
+	set(off -DZENKNS_TESTS=OFF -DZENKNS_DEMO=OFF)
+endif()
 
 # listed(<var>): how many tests ctest lists.
 function(listed var)
@@ -40,7 +46,7 @@ endfunction()
 
 set(programs ${BUILD}/tests/zenkns_strsep_caller ${BUILD}/demo/tokenize)
 file(REMOVE_RECURSE ${BUILD})
-configure("")
+configure("with the tests on" ${on})
 listed(first)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD}
 	--target zenkns_strsep_caller zenkns_tokenize
@@ -56,7 +62,7 @@ if(first EQUAL 0)
 endif()
 message("ok    tests on: ${first} tests, the programs built")
 
-configure("-fsanitize=kernel-address --param asan-instrumentation-with-call-threshold=10000")
+configure("with the tests off (${off})" ${off})
 listed(off)
 if(NOT off EQUAL 0)
 	fail("tests off: ctest lists ${off} tests, of the configure before")
@@ -68,7 +74,7 @@ foreach(p IN LISTS programs)
 endforeach()
 message("ok    tests off: none listed, no program left")
 
-configure("")
+configure("with the tests on again" ${on})
 listed(again)
 if(NOT again EQUAL first)
 	fail("tests on again: ${again} tests, not ${first} as at first")
