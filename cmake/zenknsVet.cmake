@@ -73,62 +73,45 @@ macro(zenkns_vet_failed kind)
 	return()
 endmacro()
 
-# zenkns_vet_once(<prefix> <flags>): compile the routine with the list of
-# flags, prefix it and check it.  <prefix>_OK, and when not, what failed
-# first, <prefix>_KIND, and its reason, <prefix>_WHY: c_only (the flags
-# the compiler says apply to C only, also <prefix>_C_ONLY), compile (the
-# compiler's first error line), lto, imports (the names the unit would
-# call that neither the interface, the row nor the flags' groups allow),
-# prefix (the prefix step's failure) or check (the check's first
-# failure).  <prefix>_MACHINE (the processor the compiler compiles for,
-# its .machine, GCC only), <prefix>_DEBUG (records, split or none) and
-# <prefix>_IMPORTS (every name the unit calls) as far as it got.
-function(zenkns_vet_once out flags)
-	set(dir ${PROJECT_BINARY_DIR}/vet)
-	file(REMOVE_RECURSE ${dir})
-	file(MAKE_DIRECTORY ${dir})
-	list(JOIN flags " " flags)
-	set(source ${PROJECT_SOURCE_DIR}/common/lib/libc/string/strsep.cpp)
-	set(obj ${dir}/strsep.cpp.o)
-	set(${out}_OK OFF PARENT_SCOPE)
-	set(${out}_C_ONLY "" PARENT_SCOPE)
-	set(${out}_MACHINE "" PARENT_SCOPE)
-	zenkns_vet_command(cmd "${flags}" ${obj} ${source})
-	execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${cmd}
-		WORKING_DIRECTORY ${dir}
-		RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
-	# GCC: "command-line option '-std=gnu11' is valid for C/ObjC but not
-	# for C++", "'-Werror=' argument '-Werror=implicit-function-declaration'
-	# is not valid for C++"; clang: "invalid argument '-std=gnu11' not
-	# allowed with 'C++'".
-	set(c_only)
+# zenkns_vet_said(<var> <log> <regex>): the first line of a tool's <log>
+# that <regex> matches, or its first line.
+function(zenkns_vet_said var log regex)
+	string(REGEX MATCH "[^\n]*${regex}[^\n]*" said "${log}")
+	if(said STREQUAL "")
+		string(REGEX MATCH "[^\n]+" said "${log}")
+	endif()
+	set(${var} "${said}" PARENT_SCOPE)
+endfunction()
+
+# zenkns_vet_c_only(<var> <log>): the flags the compiler's <log> says
+# apply to C only.  GCC: "command-line option '-std=gnu11' is valid for
+# C/ObjC but not for C++", "'-Werror=' argument
+# '-Werror=implicit-function-declaration' is not valid for C++"; clang:
+# "invalid argument '-std=gnu11' not allowed with 'C++'".
+function(zenkns_vet_c_only var log)
 	string(CONCAT said "option '[^']+' is valid for C/ObjC but not for C\\+\\+|"
 		"argument '[^']+' is not valid for C\\+\\+|invalid argument '[^']+' not allowed with 'C\\+\\+'")
 	string(REGEX MATCHALL "${said}" said "${log}")
+	set(c_only)
 	foreach(s IN LISTS said)
 		string(REGEX REPLACE "^[^']*'([^']+)'.*" "\\1" f "${s}")
 		list(APPEND c_only "${f}")
 	endforeach()
 	if(c_only)
 		list(REMOVE_DUPLICATES c_only)
-		set(${out}_C_ONLY "${c_only}" PARENT_SCOPE)
-		set(why "they apply to C only")
-		zenkns_vet_failed(c_only)
 	endif()
-	if(NOT rc EQUAL 0)
-		string(REGEX MATCH "[^\n]*error[^\n]*" why "${log}")
-		if(why STREQUAL "")
-			string(REGEX MATCH "[^\n]+" why "${log}")
-		endif()
-		string(REPLACE "${PROJECT_SOURCE_DIR}/" "" why "${why}")
-		zenkns_vet_failed(compile)
-	endif()
-	# The processor GCC compiles for, as it tells the assembler.
+	set(${var} "${c_only}" PARENT_SCOPE)
+endfunction()
+
+# zenkns_vet_machine(<var> <flags string> <dir> <source>): the processor
+# GCC compiles for with the flags, as it tells the assembler (.machine);
+# empty for clang.
+function(zenkns_vet_machine var flags dir source)
+	set(machine "")
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 		zenkns_vet_command(cmd "${flags}" ${dir}/strsep.s ${source})
 		execute_process(COMMAND ${cmd} WORKING_DIRECTORY ${dir}
 			RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-		set(machine "")
 		if(rc EQUAL 0)
 			file(STRINGS ${dir}/strsep.s machine REGEX "^[ \t]*\\.machine")
 		endif()
@@ -137,8 +120,91 @@ function(zenkns_vet_once out flags)
 			string(REGEX REPLACE "^[ \t]*\\.machine[ \t]+\"?([^\" \t]+)\"?.*" "\\1"
 				machine "${machine}")
 		endif()
-		set(${out}_MACHINE "${machine}" PARENT_SCOPE)
 	endif()
+	set(${var} "${machine}" PARENT_SCOPE)
+endfunction()
+
+# zenkns_vet_foreign(<var> <flags string> <object> <imports>): the names
+# of <imports> the object may not call or reference unprefixed: not the
+# interface's imports, the row's reserved names and ABI helpers, the
+# hooks of the flags' groups, a runtime's (ZENKNS_KEEP_SYMBOLS).  The
+# prefix step would rename them, and the check refuse them under a name
+# nobody defines: the refusal names them as the compiler calls them.
+# None where the object's ELF identity is not the row's, which comes
+# first: code for another class or byte order (-m64, clang's
+# --target=powerpc64-...) calls that ABI's names too (.TOC.), and the
+# check's first failure says which it is.
+function(zenkns_vet_foreign var flags obj imports)
+	set(${var} "" PARENT_SCOPE)
+	execute_process(COMMAND ${CMAKE_READELF} -h ${obj} OUTPUT_VARIABLE header ERROR_QUIET)
+	set(read)
+	foreach(field Class Data Machine)
+		string(REGEX MATCH "\n *${field}: *([^\n]*)" got "${header}")
+		list(APPEND read "${CMAKE_MATCH_1}")
+	endforeach()
+	if(NOT read MATCHES "^${t_class};[^;]*${t_data} endian;(.*)$")
+		return()
+	elseif(NOT CMAKE_MATCH_1 STREQUAL t_machine)
+		return()
+	endif()
+	zenkns_instrument_groups(groups "${flags}")
+	set(foreign)
+	foreach(i IN LISTS imports)
+		if(i IN_LIST ZENKNS_IMPORTS OR i IN_LIST t_reserved)
+			continue()
+		elseif(NOT ZENKNS_KEEP_SYMBOLS STREQUAL ""
+				AND i MATCHES "${ZENKNS_KEEP_SYMBOLS}")
+			continue()
+		endif()
+		set(known OFF)
+		foreach(re IN LISTS t_abi_imports groups_HOOK_LIST)
+			if(NOT re STREQUAL "" AND i MATCHES "^(${re})$")
+				set(known ON)
+				break()
+			endif()
+		endforeach()
+		if(NOT known)
+			list(APPEND foreign "${i}")
+		endif()
+	endforeach()
+	set(${var} "${foreign}" PARENT_SCOPE)
+endfunction()
+
+# zenkns_vet_once(<prefix> <flags>): compile the routine with the list of
+# flags, prefix it and check it.  <prefix>_OK, and when not, what failed
+# first, <prefix>_KIND, and its reason, <prefix>_WHY: c_only (the flags
+# the compiler says apply to C only, also <prefix>_C_ONLY), compile (the
+# compiler's first error line), lto, imports (the names the unit would
+# call that neither the interface, the row nor the flags' groups allow),
+# prefix (the prefix step's failure) or check (the check's first
+# failure).  <prefix>_MACHINE (zenkns_vet_machine()), <prefix>_DEBUG
+# (records, split or none) and <prefix>_IMPORTS (every name the unit
+# calls) as far as it got.
+function(zenkns_vet_once out flags)
+	set(dir ${PROJECT_BINARY_DIR}/vet)
+	file(REMOVE_RECURSE ${dir})
+	file(MAKE_DIRECTORY ${dir})
+	list(JOIN flags " " flags)
+	set(source ${PROJECT_SOURCE_DIR}/common/lib/libc/string/strsep.cpp)
+	set(obj ${dir}/strsep.cpp.o)
+	set(${out}_OK OFF PARENT_SCOPE)
+	set(${out}_MACHINE "" PARENT_SCOPE)
+	zenkns_vet_command(cmd "${flags}" ${obj} ${source})
+	execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${cmd}
+		WORKING_DIRECTORY ${dir}
+		RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+	zenkns_vet_c_only(c_only "${log}")
+	set(${out}_C_ONLY "${c_only}" PARENT_SCOPE)
+	if(c_only)
+		set(why "they apply to C only")
+		zenkns_vet_failed(c_only)
+	elseif(NOT rc EQUAL 0)
+		zenkns_vet_said(why "${log}" "error")
+		string(REPLACE "${PROJECT_SOURCE_DIR}/" "" why "${why}")
+		zenkns_vet_failed(compile)
+	endif()
+	zenkns_vet_machine(machine "${flags}" ${dir} ${source})
+	set(${out}_MACHINE "${machine}" PARENT_SCOPE)
 
 	# LTO objects carry the compiler's intermediate code, whose names
 	# objcopy cannot rename (GCC's .gnu.lto_ sections, clang's bitcode).
@@ -149,14 +215,11 @@ function(zenkns_vet_once out flags)
 		zenkns_vet_failed(lto)
 	endif()
 	# The debug records: in the object, in a .dwo beside it, or none.
-	if(sections MATCHES "\\.debug_info")
-		if(EXISTS ${dir}/strsep.cpp.dwo)
-			set(debug split)
-		else()
-			set(debug records)
-		endif()
-	else()
-		set(debug none)
+	set(debug none)
+	if(sections MATCHES "\\.debug_info" AND EXISTS ${dir}/strsep.cpp.dwo)
+		set(debug split)
+	elseif(sections MATCHES "\\.debug_info")
+		set(debug records)
 	endif()
 	set(${out}_DEBUG ${debug} PARENT_SCOPE)
 
@@ -166,47 +229,8 @@ function(zenkns_vet_once out flags)
 	string(STRIP "${imports}" imports)
 	string(REPLACE "\n" ";" imports "${imports}")
 	set(${out}_IMPORTS "${imports}" PARENT_SCOPE)
-	# The object's ELF identity comes first: code for another class or
-	# byte order (-m64, clang's --target=powerpc64-...) calls that ABI's
-	# names too (.TOC.), and the check's first failure says which it is.
-	execute_process(COMMAND ${CMAKE_READELF} -h ${obj} OUTPUT_VARIABLE header ERROR_QUIET)
-	set(read)
-	foreach(field Class Data Machine)
-		string(REGEX MATCH "\n *${field}: *([^\n]*)" got "${header}")
-		list(APPEND read "${CMAKE_MATCH_1}")
-	endforeach()
-	set(identity OFF)
-	if(read MATCHES "^${t_class};[^;]*${t_data} endian;(.*)$")
-		if(CMAKE_MATCH_1 STREQUAL t_machine)
-			set(identity ON)
-		endif()
-	endif()
-	# What the unit may call or reference unprefixed: the interface's
-	# imports, the row's reserved names and ABI helpers, the hooks of the
-	# flags' groups, a runtime's (ZENKNS_KEEP_SYMBOLS).  Anything else
-	# the prefix step would rename, and the check refuse under a name
-	# nobody defines: the refusal names it as the compiler calls it.
-	if(ZENKNS_CHECK AND identity)
-		zenkns_instrument_groups(groups "${flags}")
-		set(why)
-		foreach(i IN LISTS imports)
-			if(i IN_LIST ZENKNS_IMPORTS OR i IN_LIST t_reserved)
-				continue()
-			elseif(NOT ZENKNS_KEEP_SYMBOLS STREQUAL ""
-					AND i MATCHES "${ZENKNS_KEEP_SYMBOLS}")
-				continue()
-			endif()
-			set(known OFF)
-			foreach(re IN LISTS t_abi_imports groups_HOOK_LIST)
-				if(NOT re STREQUAL "" AND i MATCHES "^(${re})$")
-					set(known ON)
-					break()
-				endif()
-			endforeach()
-			if(NOT known)
-				list(APPEND why "${i}")
-			endif()
-		endforeach()
+	if(ZENKNS_CHECK)
+		zenkns_vet_foreign(why "${flags}" ${obj} "${imports}")
 		if(why)
 			zenkns_vet_failed(imports)
 		endif()
@@ -230,10 +254,7 @@ function(zenkns_vet_once out flags)
 		execute_process(COMMAND ${check} RESULT_VARIABLE rc
 			OUTPUT_VARIABLE log ERROR_VARIABLE log)
 		if(NOT rc EQUAL 0)
-			string(REGEX MATCH "FAIL  [^\n]*" why "${log}")
-			if(why STREQUAL "")
-				string(REGEX MATCH "[^\n]+" why "${log}")
-			endif()
+			zenkns_vet_said(why "${log}" "FAIL  ")
 			string(REGEX REPLACE "^FAIL  " "" why "${why}")
 			zenkns_vet_failed(check)
 		endif()
