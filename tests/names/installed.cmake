@@ -81,4 +81,5 @@ if(bad)
 	message(FATAL_ERROR "Installed names without the unit's: ${bad}")
 endif()
 list(LENGTH files n)
-message(STATUS "ok    ${n} installed files carry zenkns but the manual page and the package's own directory, and every macro of the headers is ZENKNS_*")
+message(STATUS "ok    ${n} installed files carry zenkns but the manual page and the package's own directory, "
+	"and every macro of the headers is ZENKNS_*")
