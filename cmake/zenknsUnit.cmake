@@ -291,9 +291,11 @@ function(zenkns_prefix_command var objects workdir archive flags)
 		-P ${PROJECT_SOURCE_DIR}/cmake/zenknsPrefix.cmake PARENT_SCOPE)
 endfunction()
 
-# zenkns_add_archive(<name> [FLAGS <target flags> [DEBUG <kind>]]): the
-# interface's exports, each from common/lib/libc/string/<export>.cpp,
-# compiled with zenkns_unit_options(), give every global symbol of the
+# zenkns_add_archive(<name> [FLAGS <target flags> [DEBUG <kind>]]
+#                    [SOURCES <files>]): the interface's exports, each from
+# common/lib/libc/string/<export>.cpp (or the tests' variant of the unit,
+# SOURCES, which may include those files), compiled with
+# zenkns_unit_options(), give every global symbol of the
 # objects the prefix, check the result (with ZENKNS_CHECK) and only then
 # put it in place as lib<name>.a, so that the build never leaves an
 # archive behind that breaks the rules.  <name> is an imported target for
@@ -303,17 +305,23 @@ endfunction()
 # the check's rules of their own: where the debug records are is DEBUG,
 # or what the vetting finds.
 function(zenkns_add_archive name)
-	cmake_parse_arguments(PARSE_ARGV 1 arg "" "FLAGS;DEBUG" "")
+	cmake_parse_arguments(PARSE_ARGV 1 arg "" "FLAGS;DEBUG" "SOURCES")
 	if(NOT DEFINED arg_FLAGS)
 		set(arg_FLAGS "${ZENKNS_TARGET_FLAGS_STRING}")
 	endif()
-	set(sources)
-	foreach(export IN LISTS ZENKNS_EXPORTS)
-		list(APPEND sources
-			${PROJECT_SOURCE_DIR}/common/lib/libc/string/${export}.cpp)
-	endforeach()
+	set(sources ${arg_SOURCES})
+	if(NOT sources)
+		foreach(export IN LISTS ZENKNS_EXPORTS)
+			list(APPEND sources
+				${PROJECT_SOURCE_DIR}/common/lib/libc/string/${export}.cpp)
+		endforeach()
+	endif()
 	add_library(${name}_objs OBJECT ${sources})
 	zenkns_unit_options(${name}_objs "${arg_FLAGS}")
+	if(arg_SOURCES)
+		target_include_directories(${name}_objs PRIVATE
+			${PROJECT_SOURCE_DIR}/common/lib/libc/string)
+	endif()
 
 	set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
 	set(rules ${ZENKNS_RULES})

@@ -1,4 +1,5 @@
-/* board-e500.c - what QEMU's e500 boards share: CCSR, PCI, power-off */
+/* board-e500.c - what QEMU's e500 boards share: CCSR, PCI, power-off, their TLB
+ * entries */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"
@@ -28,13 +29,14 @@ void
 e500_map_ccsr(uint32_t phys_high, uint32_t phys_low)
 {
 	uint32_t window = phys_low + 0x100000u;
+	struct e500_tlb e = {
+		.mas1 = 0xc0000600u,      /* valid, protected, 4 MiB */
+		.mas2 = E500_CCSR | 0xau, /* inhibited, guarded */
+		.mas3 = phys_low | 0x05u, /* supervisor read, write */
+		.mas7 = phys_high,
+	};
 
-	mtspr(SPR_MAS0, 0x10010000u);      /* TLB1, entry 1 */
-	mtspr(SPR_MAS1, 0xc0000600u);      /* valid, protected, 4 MiB */
-	mtspr(SPR_MAS2, E500_CCSR | 0xau); /* inhibited, guarded */
-	mtspr(SPR_MAS3, phys_low | 0x05u); /* supervisor read, write */
-	mtspr(SPR_MAS7, phys_high);
-	__asm__ volatile("isync; tlbwe; isync" ::: "memory");
+	e500_tlb_write(E500_TLB_CCSR, &e);
 
 	/* PCI memory at bus address 0xe0000000, 4 KiB of it, seen at
 	 * E500_PCI_WINDOW: translation address, its extension, base, then
@@ -43,6 +45,40 @@ e500_map_ccsr(uint32_t phys_high, uint32_t phys_low)
 	mmio_write32(PCI_POW1 + 0x04, 0);
 	mmio_write32(PCI_POW1 + 0x08, phys_high << 20 | window >> 12);
 	mmio_write32(PCI_POW1 + 0x10, 0x80044000u | 11);
+}
+
+void
+e500_tlb_read(unsigned entry, struct e500_tlb *e)
+{
+	mtspr(SPR_MAS0, 0x10000000u | entry << 16);
+	__asm__ volatile("isync; tlbre; isync" ::: "memory");
+	__asm__ volatile("mfspr %0, %1" : "=r"(e->mas1) : "i"(SPR_MAS1));
+	__asm__ volatile("mfspr %0, %1" : "=r"(e->mas2) : "i"(SPR_MAS2));
+	__asm__ volatile("mfspr %0, %1" : "=r"(e->mas3) : "i"(SPR_MAS3));
+	__asm__ volatile("mfspr %0, %1" : "=r"(e->mas7) : "i"(SPR_MAS7));
+}
+
+void
+e500_tlb_write(unsigned entry, const struct e500_tlb *e)
+{
+	mtspr(SPR_MAS0, 0x10000000u | entry << 16);
+	mtspr(SPR_MAS1, e->mas1);
+	mtspr(SPR_MAS2, e->mas2);
+	mtspr(SPR_MAS3, e->mas3);
+	mtspr(SPR_MAS7, e->mas7);
+	__asm__ volatile("isync; tlbwe; isync" ::: "memory");
+}
+
+void
+e500_map_page(uint32_t va, uint64_t phys)
+{
+	struct e500_tlb e = {
+		.mas1 = 0xc0000100u,               /* valid, protected, 4 KiB */
+		.mas2 = (va & 0xfffff000u) | 0xau, /* inhibited, guarded */
+		.mas3 = ((uint32_t)phys & 0xfffff000u) | 0x05u,
+		.mas7 = (uint32_t)(phys >> 32),
+	};
+	e500_tlb_write(E500_TLB_PAGE, &e);
 }
 
 volatile uint32_t *

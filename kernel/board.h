@@ -117,6 +117,54 @@ mfpvr(void)
 	return v;
 }
 
+/* The processor's ID (PIR): on the e500 boards, its cpu node's reg. */
+static inline uint32_t
+mfpir(void)
+{
+	uint32_t v;
+	__asm__ volatile("mfspr %0, 286" : "=r"(v));
+	return v;
+}
+
+/* The time base, read as Book E reads it (TBU, TBL, TBU again). */
+static inline uint64_t
+mftb(void)
+{
+	uint32_t hi, lo, again;
+	do {
+		__asm__ volatile("mfspr %0, 269; mfspr %1, 268; mfspr %2, 269"
+		                 : "=r"(hi), "=r"(lo), "=r"(again));
+	} while (hi != again);
+	return (uint64_t)hi << 32 | lo;
+}
+
+/* A full barrier: every access before it is done, for every core, before
+ * any after it. */
+static inline void
+mb(void)
+{
+	__asm__ volatile("msync" ::: "memory");
+}
+
+/* *p from from to to, if it holds from, as one access; whether it did.
+ * A full barrier on either side. */
+static inline int
+cas(volatile uint32_t *p, uint32_t from, uint32_t to)
+{
+	uint32_t v;
+	__asm__ volatile("msync\n"
+	                 "1:\tlwarx %0, 0, %1\n\t"
+	                 "cmpw %0, %2\n\t"
+	                 "bne- 2f\n\t"
+	                 "stwcx. %3, 0, %1\n\t"
+	                 "bne- 1b\n"
+	                 "2:\tisync"
+	                 : "=&r"(v)
+	                 : "r"(p), "r"(from), "r"(to)
+	                 : "cr0", "memory");
+	return v == from;
+}
+
 static inline void
 mmio_write32(uintptr_t addr, uint32_t val)
 {
@@ -159,9 +207,10 @@ volatile uint32_t *ppc440_pci_select(unsigned dev, unsigned fn, unsigned reg);
 void ppc440_reset(void) __attribute__((noreturn));
 
 /* What the e500 boards share (board-e500.c): CCSR, wherever the board has
- * it, mapped at E500_CCSR (TLB1 entry 1), and a PCI window above it.  QEMU
+ * it, mapped at E500_CCSR (TLB1 entry 2), and a PCI window above it.  QEMU
  * enters with the first 64 MiB mapped (TLB1 entry 0, which early() leaves
- * as it is), and puts an initrd at 64 MiB, past them. */
+ * as it is; entry 1 on the cores it releases later, smp.c), and puts an
+ * initrd at 64 MiB, past them. */
 #define E500_CCSR           0xe0000000u
 #define E500_UART0          (E500_CCSR + 0x4500u)
 #define E500_PCI_WINDOW     (E500_CCSR + 0x100000u)
@@ -170,6 +219,27 @@ void ppc440_reset(void) __attribute__((noreturn));
 /* Beyond the first 64 MiB and CCSR nothing is mapped: a TLB miss. */
 #define E500_GUARD 0x10000000u
 void e500_map_ccsr(uint32_t phys_high, uint32_t phys_low);
+/* A TLB1 entry, as its MAS registers hold it: read from one core's TLB,
+ * written to another's. */
+struct e500_tlb {
+	uint32_t mas1, mas2, mas3, mas7;
+};
+void e500_tlb_read(unsigned entry, struct e500_tlb *e);
+void e500_tlb_write(unsigned entry, const struct e500_tlb *e);
+#define E500_TLB_CCSR 2u
+/* TLB1 entry 3: one page of 4 KiB at va, inhibited and guarded, of the
+ * physical page that holds phys. */
+#define E500_TLB_PAGE 3u
+void e500_map_page(uint32_t va, uint64_t phys);
+/* The MPIC's feature reporting register, which counts the processors
+ * (NCPU, bits 8 to 12: their number less one). */
+#define E500_MPIC_FRR (E500_CCSR + 0x41000u)
+/* QEMU's spin table, 240 MiB past CCSR on both boards: an entry of 32
+ * bytes for each of 32 processors, through which the first releases the
+ * others.  Seen at E500_SPIN_PAGE through e500_map_page(). */
+#define E500_SPIN_OFFSET 0x0f000000u
+#define E500_SPIN_SIZE   0x400u
+#define E500_SPIN_PAGE   (E500_CCSR + 0x400000u)
 /* An e500 board's row: the registry's facts, early() (which maps its CCSR
  * at E500_CCSR) and power-off; the rest is the family's. */
 #define E500_BOARD(id, early_fn, off)                                          \

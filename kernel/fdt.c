@@ -413,30 +413,29 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
 	}
 }
 
-int
-fdt_prop(const struct fdt *t, const char *node, const char *prop,
-         const unsigned char **val, uint32_t *len, struct fdt_problem *why)
+/* The root's first child named node (or node@unit): *off gets the offset
+ * just past its start tag. */
+static int
+find_node(const struct fdt *t, const char *node, uint32_t *off,
+          struct fdt_problem *why)
 {
 	struct tag tag;
-	uint32_t off = 0;
 	int depth = 1, st;
 
 	/* fdt_open() has checked the structure: the root comes first, and
 	 * every node ends before FDT_END. */
-	if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
+	*off = 0;
+	if ((st = next_tag(t, off, &tag, why)) != FDT_FOUND)
 		return st;
-	if (node[0] == '\0')
-		return find_prop(t, off, prop, val, len, why);
-
 	for (;;) {
-		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
+		if ((st = next_tag(t, off, &tag, why)) != FDT_FOUND)
 			return st;
 		switch (tag.kind) {
 		case FDT_BEGIN_NODE:
 			if (++depth == 2 &&
 			    string_is(t->base + t->struct_off, t->struct_size,
 			              tag.at + 4, node, 1))
-				return find_prop(t, off, prop, val, len, why);
+				return FDT_FOUND;
 			break;
 		case FDT_END_NODE:
 			if (--depth == 0)
@@ -446,6 +445,77 @@ fdt_prop(const struct fdt *t, const char *node, const char *prop,
 			break;
 		}
 	}
+}
+
+int
+fdt_prop(const struct fdt *t, const char *node, const char *prop,
+         const unsigned char **val, uint32_t *len, struct fdt_problem *why)
+{
+	struct tag tag;
+	uint32_t off = 0;
+	int st;
+
+	if (node[0] == '\0')
+		st = next_tag(t, &off, &tag, why);
+	else
+		st = find_node(t, node, &off, why);
+	if (st != FDT_FOUND)
+		return st;
+	return find_prop(t, off, prop, val, len, why);
+}
+
+int
+fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
+               struct fdt_child *child, struct fdt_problem *why)
+{
+	uint32_t off = *cursor, depth = 0;
+	struct tag tag;
+	int st;
+
+	if (off == 0 && (st = find_node(t, node, &off, why)) != FDT_FOUND)
+		return st;
+	for (;;) {
+		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
+			return st;
+		switch (tag.kind) {
+		case FDT_BEGIN_NODE:
+			if (depth++ == 0) {
+				child->at = tag.at;
+				child->name =
+					t->base + t->struct_off + tag.at + 4;
+				child->len = tag.len;
+			}
+			break;
+		case FDT_END_NODE:
+			/* The node's own end: no child left, here or on any
+			 * later call. */
+			if (depth == 0) {
+				*cursor = tag.at;
+				return FDT_NO_NODE;
+			}
+			if (--depth == 0) {
+				*cursor = off;
+				return FDT_FOUND;
+			}
+			break;
+		default: /* properties, NOPs */
+			break;
+		}
+	}
+}
+
+int
+fdt_child_prop(const struct fdt *t, const struct fdt_child *child,
+               const char *prop, const unsigned char **val, uint32_t *len,
+               struct fdt_problem *why)
+{
+	struct tag tag;
+	uint32_t off = child->at;
+	int st;
+
+	if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
+		return st;
+	return find_prop(t, off, prop, val, len, why);
 }
 
 int

@@ -43,6 +43,27 @@ int fdt_open(struct fdt *t, const void *addr, size_t avail,
 int fdt_prop(const struct fdt *t, const char *node, const char *prop,
              const unsigned char **val, uint32_t *len, struct fdt_problem *why);
 
+/* A child of a node, as fdt_next_child() finds it: where its start tag
+ * lies in the structure block, and its name (len bytes, then a 0). */
+struct fdt_child {
+	uint32_t at;
+	const unsigned char *name;
+	uint32_t len;
+};
+
+/* The children of the root's first child named node (or node@unit), one a
+ * call: *cursor starts at 0, and each call that finds the next child moves
+ * it past that child.  FDT_NO_NODE where there is no such node, or no more
+ * children.  Every call reads the tree no further than the child it
+ * finds. */
+int fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
+                   struct fdt_child *child, struct fdt_problem *why);
+
+/* Property prop of such a child, its value inside the structure block. */
+int fdt_child_prop(const struct fdt *t, const struct fdt_child *child,
+                   const char *prop, const unsigned char **val, uint32_t *len,
+                   struct fdt_problem *why);
+
 /* The root's compatible, a list of strings each ending in 0: a value that
  * does not end in 0 is malformed. */
 int fdt_compatible(const struct fdt *t, const unsigned char **val,

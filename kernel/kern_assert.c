@@ -18,9 +18,11 @@ zenkns_kern_assert(const char *fmt, ...)
 	if (kern_assert_hook != NULL) {
 		kern_assert_hook(fmt, ap);
 	} else {
+		cons_lock();
 		cons_puts("kern_assert: ");
 		kvprintf(fmt, ap);
 		cons_putc('\n');
+		cons_unlock();
 	}
 	va_end(ap);
 }

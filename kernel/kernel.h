@@ -8,9 +8,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* uart.c: the console, the board's 16550. */
+/* uart.c: the console, the board's 16550, written by one core at a time:
+ * cons_puts(), kprintf() and kquote() each hold it for what they write,
+ * and a core that holds it may take it again. */
 void cons_putc(char c);
 void cons_puts(const char *s);
+void cons_lock(void);
+void cons_unlock(void);
 
 /* printf.c: printf for %s, %d, %u, %x, %c and %%, exactly what the format
  * gives; n bytes quoted as quote.h does. */
@@ -37,6 +41,9 @@ struct run {
 	int passed, failed;
 	uint32_t words, digest; /* its split of the command line */
 	uint32_t moved;         /* how many words move() relocated */
+	/* The other cores it ran, waiting for the next run's call. */
+	struct cpu *cpus;
+	unsigned ncpus;
 };
 
 /* move.c: copy the image to the second address, relocate the copy for it
@@ -48,6 +55,25 @@ struct run {
 struct fdt;
 void move(const void *fdt, const struct fdt *t, struct run *run, int leave_one);
 
+/* The initrd /chosen names, [*start, *stop), or none (both 0): a pair of
+ * which either bound is missing or malformed, whose start lies past its
+ * end, or which runs past the end of RAM (where that lies below what is
+ * mapped), names none, said so with say. */
+void initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop,
+                   int say);
+
+/* smp.c: the other processors, on the e500 boards: smp_start() brings up
+ * those the tree lists and runs the unit on every core at once;
+ * smp_again() runs it so again with the cores the previous run left
+ * waiting (prev).  Each says what it does, and adds its verdicts to run's;
+ * a run on one core says so in a line.  With stall, the last core to be
+ * released stops before it reports, for the tests. */
+struct pick;
+void smp_start(const struct pick *p, struct run *run, int stall);
+void smp_again(const struct pick *p, const struct run *prev, struct run *run);
+/* Whether the core that calls it is the first, which runs kmain(). */
+int smp_first_core(void);
+
 /* How start.S and move() relocate the image: what this build links. */
 #ifdef _RELOCATABLE
 #define RELOCATION_STYLE "-mrelocatable: .got2 and .fixup"
@@ -55,8 +81,11 @@ void move(const void *fdt, const struct fdt *t, struct run *run, int leave_one);
 #define RELOCATION_STYLE "-pie: R_PPC_RELATIVE"
 #endif
 
-/* selftest.c: the suite's cases, run here; returns the failures. */
+/* selftest.c: the suite's cases, run here; returns the failures.  And the
+ * table of them (cases.h), *n rows. */
 int selftest(int *passed);
+struct strsep_case;
+const struct strsep_case *suite_cases(unsigned *n);
 
 /* The hooks of an instrumented unit (hooks-*.c), linked only where the
  * unit calls them: each says how often they were called, and whether
@@ -71,7 +100,7 @@ void kasan_counts(struct hook_counts *c) __attribute__((weak));
 void ubsan_counts(struct hook_counts *c) __attribute__((weak));
 void mcount_counts(struct hook_counts *c) __attribute__((weak));
 
-/* lib.c: the memory routines GCC may call, and two of its own. */
+/* lib.c: the memory routines GCC may call, and a few of its own. */
 void *memcpy(void *d, const void *s, size_t n);
 void *memmove(void *d, const void *s, size_t n);
 void *memset(void *d, int c, size_t n);
@@ -79,5 +108,9 @@ int memcmp(const void *a, const void *b, size_t n);
 size_t kstrlen(const char *s);
 /* Whether a holds exactly the string b. */
 int kstreq(const char *a, const char *b);
+/* Fold the n bytes at s, then a mark of their end, into the digest *h
+ * (FNV-1a; start it at FOLD_START). */
+#define FOLD_START 2166136261u
+void fold(uint32_t *h, const char *s, uint32_t n);
 
 #endif

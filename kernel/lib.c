@@ -60,3 +60,11 @@ kstrlen(const char *s)
 		n++;
 	return n;
 }
+
+void
+fold(uint32_t *h, const char *s, uint32_t n)
+{
+	for (uint32_t i = 0; i < n; i++)
+		*h = (*h ^ (unsigned char)s[i]) * 16777619u;
+	*h = (*h ^ 0x100u) * 16777619u;
+}

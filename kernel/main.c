@@ -1,4 +1,5 @@
-/* main.c - the kernel: board, tree, command line, suite, twice, exit */
+/* main.c - the kernel: board, tree, command line, suite, every core, twice,
+ * exit */
 /* SPDX-License-Identifier: MIT */
 
 #include <zenkns.h>
@@ -18,22 +19,16 @@
 static char cmdline[CMDLINE_MAX + 1];
 
 /* Words that exercise the kernel's own paths, for its tests. */
-static int want_fault, want_fail, want_hang, want_misuse, want_unrelocated;
+static int want_fault, want_fail, want_hang, want_misuse, want_unrelocated,
+	want_stall;
 
 /* A run's split of the command line: shown by the first, and by both
- * folded into a digest, which the second compares with the first's. */
+ * folded into a digest (fold()), which the second compares with the
+ * first's. */
 struct split {
 	int quiet;
 	uint32_t words, digest;
 };
-
-static void
-fold(uint32_t *h, const char *s, uint32_t n)
-{
-	for (uint32_t i = 0; i < n; i++)
-		*h = (*h ^ (unsigned char)s[i]) * 16777619u;
-	*h = (*h ^ 0x100u) * 16777619u;
-}
 
 static void
 banner(const struct pick *p)
@@ -77,6 +72,7 @@ show_word(const struct word *w, void *arg)
 	want_hang |= kstreq(w->text, "zenkns.hang");
 	want_misuse |= kstreq(w->text, "zenkns.misuse");
 	want_unrelocated |= kstreq(w->text, "zenkns.unrelocated");
+	want_stall |= kstreq(w->text, "zenkns.stall");
 	cmdline_name_value(w->text, &name, &value);
 	fold(&sp->digest, name, (uint32_t)kstrlen(name));
 	if (value != NULL)
@@ -233,14 +229,17 @@ say_tree(const struct pick *p)
 	return 1;
 }
 
-/* The command line from the tree, which has named the board. */
+/* The command line from the tree, where it names the board: split, and
+ * shown unless quiet; the run keeps its words and digest. */
 static void
-read_cmdline(const struct pick *p, struct split *sp)
+read_cmdline(const struct pick *p, struct split *sp, struct run *r)
 {
 	const unsigned char *line;
 	uint32_t len = 0;
 	struct fdt_problem why;
 
+	if (p->tree != FDT_FOUND || p->named != board)
+		return;
 	switch (fdt_bootargs(&p->t, &line, &len, &why)) {
 	case FDT_FOUND:
 		split_cmdline(line, len, sp);
@@ -254,18 +253,63 @@ read_cmdline(const struct pick *p, struct split *sp)
 			kprintf("bootargs: none: /chosen has no bootargs\n");
 		break;
 	}
+	r->words = sp->words;
+	r->digest = sp->digest;
 }
 
-/* A real misuse, reported through the console: the recording hook is
- * off here. */
+/* zenkns.misuse: a real misuse, reported through the console (the
+ * recording hook is off here).  Returns the failures. */
 static int
-misuse(void)
+misuse_if_asked(void)
 {
+	if (!want_misuse)
+		return 0;
 	kprintf("zenkns.misuse: zenkns_strsep(NULL, \" \")\n");
 	char *res = zenkns_strsep(NULL, " ");
 	kprintf("zenkns.misuse: the result is %s\n",
 	        res == NULL ? "null" : "not null");
 	return res != NULL;
+}
+
+/* zenkns.hang: never end, for the time limit to. */
+static void
+hang_if_asked(void)
+{
+	if (!want_hang)
+		return;
+	kprintf("zenkns.hang: looping, for the time limit to end\n");
+	for (;;)
+		;
+}
+
+/* zenkns.fault: at the second address, whose vectors must take it. */
+static void
+fault_if_asked(void)
+{
+	if (!want_fault)
+		return;
+	kprintf("zenkns.fault: reading 0x%x\n", (unsigned)board->guard);
+	(void)*(volatile const char *)board->guard;
+}
+
+/* The suite's verdicts, added to the run's. */
+static void
+run_selftest(struct run *r)
+{
+	int passed;
+
+	r->failed += selftest(&passed);
+	r->passed += passed;
+}
+
+/* A failure of the run's own, said, where there is one. */
+static void
+fail_if(struct run *r, int failed, const char *what)
+{
+	if (!failed)
+		return;
+	kprintf("FAIL %s\n", what);
+	r->failed++;
 }
 
 /* Where this run is, and how it came there. */
@@ -284,15 +328,98 @@ say_run(const struct run *here, const struct run *prev)
 }
 
 /* The second run's split of the command line against the first's. */
-static int
-same_split(const struct run *prev, const struct split *sp)
+static void
+same_split(struct run *r, const struct run *prev)
 {
-	int same = sp->words == prev->words && sp->digest == prev->digest;
+	int same = r->words == prev->words && r->digest == prev->digest;
 
 	kprintf("%s the command line splits as at 0x%x: %u word%s, %s\n",
-	        same ? "ok  " : "FAIL", (unsigned)prev->at, sp->words,
-	        sp->words == 1 ? "" : "s", same ? "the same" : "not the same");
-	return !same;
+	        same ? "ok  " : "FAIL", (unsigned)prev->at, r->words,
+	        r->words == 1 ? "" : "s", same ? "the same" : "not the same");
+	r->passed += same;
+	r->failed += !same;
+}
+
+static void
+say_tally(const struct run *r)
+{
+	kprintf("at 0x%x: %d passed, %d failed\n", (unsigned)r->at, r->passed,
+	        r->failed);
+}
+
+/* What the first run found wrong before the suite, each a failure. */
+static void
+fail_if_broken(struct run *r, int tree_failed)
+{
+	fail_if(r, tree_failed, "the device tree: see above");
+	fail_if(r, core == NULL, "the core: see above");
+}
+
+/* zenkns.fail: one failure, at the second address. */
+static void
+fail_if_asked(struct run *r)
+{
+	fail_if(r, want_fail, "zenkns.fail: one failure, as asked");
+}
+
+/* On to the second address; back only where there is none, said. */
+static void
+move_on(const struct pick *p, const void *fdt, struct run *r)
+{
+	move(fdt, p->tree == FDT_FOUND ? &p->t : NULL, r, want_unrelocated);
+	r->failed++;
+}
+
+/* The verdict of the runs, then the machine's end. */
+static void __attribute__((noreturn))
+finish(struct run *r, const struct run *prev)
+{
+	if (prev != NULL) {
+		r->passed += prev->passed;
+		r->failed += prev->failed;
+	}
+	kprintf("%d passed, %d failed\n", r->passed, r->failed);
+	kexit(r->failed != 0);
+}
+
+/* The first run, where the image was loaded; it ends by moving on to the
+ * second address, or, where it cannot, with its verdict. */
+static void __attribute__((noreturn))
+first_run(const struct pick *p, const void *fdt, struct run *here)
+{
+	struct split sp = {.digest = FOLD_START};
+	int tree_failed;
+
+	banner(p);                         /* board and core */
+	say_run(here, NULL);               /* where, and how relocated */
+	tree_failed = say_tree(p);         /* what is wrong with the tree */
+	read_cmdline(p, &sp, here);        /* the command line, split */
+	hang_if_asked();                   /* zenkns.hang */
+	here->failed += misuse_if_asked(); /* zenkns.misuse */
+	run_selftest(here);                /* the suite */
+	fail_if_broken(here, tree_failed); /* the tree, the core */
+	smp_start(p, here, want_stall);    /* every core at once */
+	say_tally(here);                   /* this run's verdict */
+	move_on(p, fdt, here);             /* the second run */
+	finish(here, NULL);                /* no second address */
+}
+
+/* The second run, in the copy the first made at the second address. */
+static void __attribute__((noreturn))
+second_run(const struct pick *p, const struct run *prev, struct run *here)
+{
+	struct split sp = {.quiet = 1, .digest = FOLD_START};
+
+	say_run(here, prev);               /* where, and whence */
+	read_cmdline(p, &sp, here);        /* the command line, again */
+	fault_if_asked();                  /* zenkns.fault */
+	same_split(here, prev);            /* as the first run split it */
+	here->failed += misuse_if_asked(); /* zenkns.misuse */
+	run_selftest(here);                /* the suite */
+	fail_if_asked(here);               /* zenkns.fail */
+	smp_again(p, prev, here);          /* every core at once, again */
+	say_tally(here);                   /* this run's verdict */
+	finish(here, prev);                /* both runs' */
 }
 
 void kmain(const void *fdt, const struct run *prev, uint32_t relocated);
@@ -300,10 +427,10 @@ void kmain(const void *fdt, const struct run *prev, uint32_t relocated);
 void
 kmain(const void *fdt, const struct run *prev, uint32_t relocated)
 {
-	struct pick p;
-	struct run here = {.relocated = relocated};
-	struct split sp = {.quiet = prev != NULL, .digest = 2166136261u};
 	extern const char __kernel_start[];
+	struct run here = {.at = (uintptr_t)__kernel_start,
+	                   .relocated = relocated};
+	struct pick p;
 
 	/* The tree and the core pick the board, before anything is
 	 * printed: the walk needs no console. */
@@ -311,58 +438,7 @@ kmain(const void *fdt, const struct run *prev, uint32_t relocated)
 	/* No console answers: there is nothing to say it on. */
 	if (board == NULL)
 		halt();
-	here.at = (uintptr_t)__kernel_start;
 	if (prev == NULL)
-		banner(&p);
-	say_run(&here, prev);
-	/* The first run says what is wrong with the tree; both split the
-	 * command line of a tree that names the board. */
-	int tree_failed = prev == NULL ? say_tree(&p) : 0;
-	if (p.tree == FDT_FOUND && p.named == board)
-		read_cmdline(&p, &sp);
-	here.words = sp.words;
-	here.digest = sp.digest;
-
-	if (want_hang && prev == NULL) {
-		kprintf("zenkns.hang: looping, for the time limit to end\n");
-		for (;;)
-			;
-	}
-	/* At the second address: the vectors have moved too. */
-	if (want_fault && prev != NULL) {
-		kprintf("zenkns.fault: reading 0x%x\n", (unsigned)board->guard);
-		(void)*(volatile const char *)board->guard;
-	}
-	int split_failed = prev != NULL ? same_split(prev, &sp) : 0;
-	here.failed = want_misuse ? misuse() : 0;
-	here.failed += selftest(&here.passed);
-	here.passed += prev != NULL && !split_failed;
-	here.failed += split_failed;
-	if (tree_failed) {
-		kprintf("FAIL the device tree: see above\n");
-		here.failed++;
-	}
-	if (core == NULL && prev == NULL) {
-		kprintf("FAIL the core: see above\n");
-		here.failed++;
-	}
-	if (want_fail && prev != NULL) {
-		kprintf("FAIL zenkns.fail: one failure, as asked\n");
-		here.failed++;
-	}
-	kprintf("at 0x%x: %d passed, %d failed\n", (unsigned)here.at,
-	        here.passed, here.failed);
-
-	/* Then the same again at a second address: move() returns only if
-	 * it cannot, having said why. */
-	if (prev == NULL) {
-		move(fdt, p.tree == FDT_FOUND ? &p.t : NULL, &here,
-		     want_unrelocated);
-		here.failed++;
-	} else {
-		here.passed += prev->passed;
-		here.failed += prev->failed;
-	}
-	kprintf("%d passed, %d failed\n", here.passed, here.failed);
-	kexit(here.failed != 0);
+		first_run(&p, fdt, &here);
+	second_run(&p, prev, &here);
 }

@@ -48,12 +48,8 @@ read_cells(const unsigned char *v, uint32_t len, uint64_t *out)
 	return 1;
 }
 
-/* The initrd /chosen names, [*start, *stop), or none (both 0): a pair
- * of which either bound is missing or malformed, whose start lies past
- * its end, or which runs past the end of RAM (where that lies below what
- * is mapped), names none, said so. */
-static void
-initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop)
+void
+initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop, int say)
 {
 	const unsigned char *v, *w;
 	uint32_t n, m;
@@ -72,18 +68,21 @@ initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop)
 	if (!has_start || !has_stop || !read_cells(v, n, start) ||
 	    !read_cells(w, m, stop)) {
 		*start = *stop = 0;
-		kprintf("move: /chosen's linux,initrd-start and -end are not "
-		        "two bounds of one or two cells each: no initrd "
-		        "taken\n");
+		if (say)
+			kprintf("move: /chosen's linux,initrd-start and -end "
+			        "are not two bounds of one or two cells each: "
+			        "no initrd taken\n");
 	} else if (*start > *stop) {
 		*start = *stop = 0;
-		kprintf("move: /chosen's linux,initrd-start lies past its "
-		        "-end: no initrd taken\n");
+		if (say)
+			kprintf("move: /chosen's linux,initrd-start lies past "
+			        "its -end: no initrd taken\n");
 	} else if (ram_end != UINTPTR_MAX && *stop > ram_end) {
 		*start = *stop = 0;
-		kprintf("move: /chosen's initrd runs past the end of RAM, "
-		        "0x%x: no initrd taken\n",
-		        (unsigned)ram_end);
+		if (say)
+			kprintf("move: /chosen's initrd runs past the end of "
+			        "RAM, 0x%x: no initrd taken\n",
+			        (unsigned)ram_end);
 	}
 }
 
@@ -116,7 +115,7 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 	uintptr_t span = (uintptr_t)__bss_end - from, to = 0, skip = 0;
 	uint64_t start, stop;
 
-	initrd_bounds(t, &start, &stop);
+	initrd_bounds(t, &start, &stop, 1);
 	/* None named (the tree refused, or not QEMU's), where QEMU puts an
 	 * initrd right after the image and the tree after it: whatever lies
 	 * between them, when the tree lies past where QEMU puts it without

@@ -66,7 +66,9 @@ kprintf(const char *fmt, ...)
 	va_list ap;
 
 	va_start(ap, fmt);
+	cons_lock();
 	kvprintf(fmt, ap);
+	cons_unlock();
 	va_end(ap);
 }
 
@@ -80,5 +82,7 @@ put(char c, void *arg)
 void
 kquote(const char *p, size_t n)
 {
+	cons_lock();
 	quote_bytes(p, n, put, NULL);
+	cons_unlock();
 }

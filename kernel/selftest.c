@@ -337,6 +337,13 @@ hooks(void)
 	}
 }
 
+const struct strsep_case *
+suite_cases(unsigned *n)
+{
+	*n = STRSEP_CASES;
+	return strsep_cases;
+}
+
 int
 selftest(int *npassed)
 {

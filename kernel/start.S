@@ -1,6 +1,11 @@
 /* start.S - entry, self-relocation, stack, .bss and the exception vectors of the bare-metal kernel, for any Book E core */
 /* SPDX-License-Identifier: MIT */
 
+#define SPR_SPRG0 272
+#define SPR_SPRG2 274
+#define SPR_SRR1 27
+#define SPR_TSR 336
+#define TSR_DIS 0x08000000
 #define SPR_IVPR 63
 #define SPR_IVOR(n) (400 + (n))
 #define SPR_SRR0 26
@@ -18,12 +23,24 @@
  * (kernel.ld): every address below is taken relative to the program
  * counter, and every address word of the image is relocated before any C
  * code runs.
- *
+ */
+
+/* reg: the address of sym where this code runs (lr is lost). */
+	.macro	pcrel reg, sym
+	bcl	20, 31, .Lpc\@
+.Lpc\@:	mflr	\reg
+	addis	\reg, \reg, (\sym - .Lpc\@)@ha
+	addi	\reg, \reg, (\sym - .Lpc\@)@l
+	.endm
+
+/*
  * The vectors come first: IVPR holds the upper half of their address, so
  * they start on a 64 KiB boundary (the linker script puts them at the
  * image's start, and the image is loaded, and moved, to such a boundary).
  * Each of the 16 Book E interrupts gets a stub of its own that hands its
- * number to fault(), which does not return.
+ * number to fault(), which does not return, on the stack SPRG2 names: the
+ * first core's fault stack, or another core's own stack.  But for the
+ * decrementer's, which ends a core's doze (smp.c).
  */
 	.section .text.vectors, "ax"
 	.balign 16
@@ -31,19 +48,32 @@ vectors:
 	.irp n, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
 	.balign 16
 vector_\n:
+	.if \n == 10
+	b	decrementer
+	.else
 	li	%r3, \n
 	b	fault_entry
+	.endif
 	.endr
+
+/* Its status cleared, and back awake: MSR[WE] off in what rfi restores.
+ * SPRG0 keeps r3. */
+decrementer:
+	mtspr	SPR_SPRG0, %r3
+	lis	%r3, TSR_DIS@h
+	mtspr	SPR_TSR, %r3
+	mfspr	%r3, SPR_SRR1
+	rlwinm	%r3, %r3, 0, 14, 12
+	mtspr	SPR_SRR1, %r3
+	mfspr	%r3, SPR_SPRG0
+	rfi
 
 fault_entry:
 	mfspr	%r4, SPR_SRR0
 	mfspr	%r5, SPR_CSRR0
 	mfspr	%r6, SPR_DEAR
 	mfspr	%r7, SPR_ESR
-	bcl	20, 31, 1f
-1:	mflr	%r1
-	addis	%r1, %r1, (fault_stack_top - 1b)@ha
-	addi	%r1, %r1, (fault_stack_top - 1b)@l
+	mfspr	%r1, SPR_SPRG2
 	li	%r0, 0
 	stwu	%r0, -16(%r1)
 	bl	fault
@@ -55,19 +85,16 @@ fault_entry:
  * address in r3.  kmain(tree, NULL, words relocated).
  */
 	.section .text.start, "ax"
-	.globl	_start, _start_moved
+	.globl	_start, _start_moved, _start_secondary
 _start:
 	mr	%r31, %r3
 	li	%r30, 0
-	bcl	20, 31, 1f
-1:	mflr	%r3
-	addis	%r3, %r3, (__kernel_start - 1b)@ha
-	addi	%r3, %r3, (__kernel_start - 1b)@l
+	pcrel	%r3, __kernel_start
 	mr	%r4, %r3
 	li	%r5, 0
 	bl	relocate_image
 	mr	%r29, %r3
-	b	2f
+	b	.Lclear_bss
 
 /*
  * The previous run enters a copy of the image here, relocated by it
@@ -81,26 +108,51 @@ _start_moved:
 
 	/* RAM survives a reset, and a copy brings the previous run's
 	 * .bss along: clear .sbss and .bss (word-aligned). */
-2:	bcl	20, 31, 3f
-3:	mflr	%r12
-	addis	%r3, %r12, (__bss_start - 3b)@ha
-	addi	%r3, %r3, (__bss_start - 3b)@l
-	addis	%r4, %r12, (__bss_end - 3b)@ha
-	addi	%r4, %r4, (__bss_end - 3b)@l
+.Lclear_bss:
+	pcrel	%r3, __bss_start
+	pcrel	%r4, __bss_end
 	li	%r0, 0
-4:	cmplw	%r3, %r4
-	bge	5f
+.Lclear_word:
+	cmplw	%r3, %r4
+	bge	.Lcleared
 	stw	%r0, 0(%r3)
 	addi	%r3, %r3, 4
-	b	4b
-5:
-	addis	%r1, %r12, (stack_top - 3b)@ha
-	addi	%r1, %r1, (stack_top - 3b)@l
+	b	.Lclear_word
+.Lcleared:
+	pcrel	%r1, fault_stack_top
+	mtspr	SPR_SPRG2, %r1
+	pcrel	%r1, stack_top
 	stwu	%r0, -16(%r1)
+	bl	take_vectors
+	mr	%r3, %r31
+	mr	%r4, %r30
+	mr	%r5, %r29
+	bl	kmain
+	b	.
 
-	/* Faults print what happened instead of running off into RAM. */
-	addis	%r3, %r12, (vectors - 3b)@ha
-	addi	%r3, %r3, (vectors - 3b)@l
+/*
+ * Another core, released by the first (smp.c), enters here with its
+ * record in r3, whose first word is the top of its stack; the first 64
+ * MiB mapped one to one.  A fault restarts on its own stack.
+ * secondary_main(record).
+ */
+_start_secondary:
+	mr	%r31, %r3
+	lwz	%r1, 0(%r3)
+	mtspr	SPR_SPRG2, %r1
+	li	%r0, 0
+	stwu	%r0, -16(%r1)
+	bl	take_vectors
+	mr	%r3, %r31
+	bl	secondary_main
+	b	.
+
+/* Faults print what happened instead of running off into RAM: this
+ * core's vectors, and machine checks taken. */
+take_vectors:
+	mflr	%r0
+	pcrel	%r3, vectors
+	mtlr	%r0
 	mtspr	SPR_IVPR, %r3
 	.irp n, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
 	li	%r3, vector_\n - vectors
@@ -109,12 +161,7 @@ _start_moved:
 	li	%r3, MSR_ME
 	mtmsr	%r3
 	isync
-
-	mr	%r3, %r31
-	mr	%r4, %r30
-	mr	%r5, %r29
-	bl	kmain
-	b	.
+	blr
 
 /*
  * uint32_t relocate_image(uintptr_t image, uintptr_t base, uintptr_t skip)
@@ -136,12 +183,23 @@ _start_moved:
  * relocated for (__relocated_for): each gets (base - that base) added,
  * but for a 0, a null pointer (an undefined weak symbol's), which the
  * image, linked away from 0, never is.
+ *
+ * Registers:
+ *   r0   the return address
+ *   r3   the copy (argument), then a word's value
+ *   r4   base (argument), then the count of words written
+ *   r5   skip (argument), then the word to leave alone, in the copy (or
+ *        -1, which no word has)
+ *   r6   the entry, .got2 or .fixup word under way
+ *   r7   the end of the table under way
+ *   r8   a word's address in the copy, or an entry's field
+ *   r9   what a word's value gets added
+ *   r10  from link addresses to the copy's
+ *   r11  from this image's addresses to the copy's
  */
-/* reg: the copy's address of sym (r12: this code's label 1; r11: from
- * here to the copy). */
+/* reg: the copy's address of sym. */
 	.macro	in_copy reg, sym
-	addis	\reg, %r12, (\sym - 1b)@ha
-	addi	\reg, \reg, (\sym - 1b)@l
+	pcrel	\reg, \sym
 	add	\reg, \reg, %r11
 	.endm
 
@@ -162,90 +220,89 @@ _start_moved:
 	.globl	relocate_image
 relocate_image:
 	mflr	%r0
-	bcl	20, 31, 1f
-1:	mflr	%r12
-	/* r11: from this image's addresses to the copy's. */
-	addis	%r11, %r12, (__kernel_start - 1b)@ha
-	addi	%r11, %r11, (__kernel_start - 1b)@l
+	pcrel	%r11, __kernel_start
 	subf	%r11, %r11, %r3
-	/* r10: from link addresses to the copy's. */
-	addis	%r6, %r12, (__link_base - 1b)@ha
-	addi	%r6, %r6, (__link_base - 1b)@l
-	lwzx	%r10, %r6, %r11
-	subf	%r10, %r10, %r3
-	/* r5: the word to leave alone, in the copy (or one no word has). */
+	/* The link address, as the copy holds it: r10, and for -pie r9. */
+	in_copy	%r8, __link_base
+	lwz	%r8, 0(%r8)
+	subf	%r10, %r8, %r3
 	cmpwi	%r5, 0
 	add	%r5, %r5, %r3
-	bne	2f
+	bne	.Lskip_set
 	li	%r5, -1
-2:
+.Lskip_set:
 #ifndef _RELOCATABLE
-	/* r9: from link-time values to the values for base. */
-	addis	%r6, %r12, (__link_base - 1b)@ha
-	addi	%r6, %r6, (__link_base - 1b)@l
-	lwzx	%r9, %r6, %r11
-	subf	%r9, %r9, %r4
-	li	%r4, 0			/* words written */
+	subf	%r9, %r8, %r4
+	li	%r4, 0
 	/* The entries, from the copy's .dynamic: DT_RELA (a link address)
 	 * and DT_RELASZ, the linker's own figures (a symbol in the linker
 	 * script misses the entries it adds last). */
 	in_copy	%r6, _DYNAMIC
 	li	%r7, 0
 	li	%r8, 0
-6:	lwz	%r3, 0(%r6)		/* d_tag */
+.Ldynamic:
+	lwz	%r3, 0(%r6)		/* d_tag */
 	cmpwi	%r3, DT_NULL
-	beq	8f
+	beq	.Ldynamic_end
 	cmpwi	%r3, DT_RELA
-	bne	7f
+	bne	.Lnot_rela
 	lwz	%r7, 4(%r6)
-7:	cmpwi	%r3, DT_RELASZ
-	bne	9f
+.Lnot_rela:
+	cmpwi	%r3, DT_RELASZ
+	bne	.Lnot_relasz
 	lwz	%r8, 4(%r6)
-9:	addi	%r6, %r6, 8
-	b	6b
-8:	add	%r6, %r7, %r10
+.Lnot_relasz:
+	addi	%r6, %r6, 8
+	b	.Ldynamic
+.Ldynamic_end:
+	add	%r6, %r7, %r10
 	add	%r7, %r6, %r8
-3:	cmplw	%r6, %r7
-	bge	5f
+.Lentry:
+	cmplw	%r6, %r7
+	bge	.Ldone
 	lwz	%r8, 4(%r6)		/* r_info */
 	cmpwi	%r8, R_PPC_RELATIVE
-	bne	4f			/* refused when linking */
+	bne	.Lnext_entry		/* refused when linking */
 	lwz	%r8, 0(%r6)		/* r_offset */
 	add	%r8, %r8, %r10
 	cmplw	%r8, %r5
-	beq	4f
+	beq	.Lnext_entry
 	lwz	%r3, 8(%r6)		/* r_addend */
 	add	%r3, %r3, %r9
 	stw	%r3, 0(%r8)
 	addi	%r4, %r4, 1
-4:	addi	%r6, %r6, 12
-	b	3b
-5:
+.Lnext_entry:
+	addi	%r6, %r6, 12
+	b	.Lentry
 #else
-	/* r9: what each word gets added. */
 	in_copy	%r6, __relocated_for
 	lwz	%r9, 0(%r6)
 	stw	%r4, 0(%r6)
 	subf	%r9, %r9, %r4
-	li	%r4, 0			/* words written */
+	li	%r4, 0
 	in_copy	%r6, __got2_start
 	in_copy	%r7, __got2_end
-3:	cmplw	%r6, %r7
-	bge	5f
-	offset_word %r6, 4f
-4:	addi	%r6, %r6, 4
-	b	3b
-5:	in_copy	%r6, __fixup_start
+.Lgot2_word:
+	cmplw	%r6, %r7
+	bge	.Lgot2_done
+	offset_word %r6, .Lnext_got2
+.Lnext_got2:
+	addi	%r6, %r6, 4
+	b	.Lgot2_word
+.Lgot2_done:
+	in_copy	%r6, __fixup_start
 	in_copy	%r7, __fixup_end
-6:	cmplw	%r6, %r7
-	bge	8f
+.Lfixup_word:
+	cmplw	%r6, %r7
+	bge	.Ldone
 	lwz	%r8, 0(%r6)		/* a link address */
 	add	%r8, %r8, %r10
-	offset_word %r8, 7f
-7:	addi	%r6, %r6, 4
-	b	6b
-8:
+	offset_word %r8, .Lnext_fixup
+.Lnext_fixup:
+	addi	%r6, %r6, 4
+	b	.Lfixup_word
 #endif
+.Ldone:
 	mtlr	%r0
 	mr	%r3, %r4
 	blr

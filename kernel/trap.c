@@ -36,9 +36,13 @@ fault(unsigned vector, uint32_t srr0, uint32_t csrr0, uint32_t dear,
 		for (;;)
 			;
 	kern_assert_hook = NULL;
+	cons_lock();
 	kprintf("\nfault: vector %u (%s) at 0x%x, data address 0x%x, "
-	        "esr 0x%x, csrr0 0x%x\n",
+	        "esr 0x%x, csrr0 0x%x",
 	        vector, vector < 16 ? vector_names[vector] : "?", srr0, dear,
 	        esr, csrr0);
+	if (!smp_first_core())
+		kprintf(", on the core PIR %u", mfpir());
+	kprintf("\n");
 	kexit(1);
 }

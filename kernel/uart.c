@@ -1,4 +1,4 @@
-/* uart.c - the console: the board's 16550, polled */
+/* uart.c - the console: the board's 16550, polled, one core at a time */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"
@@ -19,9 +19,36 @@ cons_putc(char c)
 	uart[UART_THR << shift] = (uint8_t)c;
 }
 
+/* The core that holds the console (its PIR + 1; 0: none), and how often
+ * it has taken it. */
+static volatile uint32_t holder;
+static unsigned depth;
+
+void
+cons_lock(void)
+{
+	uint32_t me = mfpir() + 1;
+
+	if (holder != me)
+		while (!cas(&holder, 0, me))
+			;
+	depth++;
+}
+
+void
+cons_unlock(void)
+{
+	if (--depth == 0) {
+		mb();
+		holder = 0;
+	}
+}
+
 void
 cons_puts(const char *s)
 {
+	cons_lock();
 	while (*s != '\0')
 		cons_putc(*s++);
+	cons_unlock();
 }

@@ -105,8 +105,8 @@ PORT_PACKAGES=$(row_packages)
 # the host benchmark's library, the style and manual-page checks, the
 # pkg-config consumer and the Kbuild-style link by ld.lld; the tools'
 # tests of a checkout (git), the check that names the programs the tests
-# call (shfmt reads the scripts); the kernel's test trees (python3) and the tree
-# walk's fuzzing: libfdt as its oracle, dtc for its seeds, and the 32-bit
+# call (shfmt reads the scripts); the kernel's test trees (python3; fdtput for the
+# cpu nodes') and the tree walk's fuzzing: libfdt as its oracle, dtc for its seeds, and the 32-bit
 # x86 loader and C++ library its 32-bit build runs with (clang links it
 # with the i686 port's cross libraries); the proof of the routine's
 # contract (tests/proof/): Frama-C, why3 and its prover CVC4, and the
@@ -118,7 +118,7 @@ TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/
 	clang-format:clang-format clang-tidy:clang-tidy mandoc:mandoc
 	pkg-config:pkg-config shellcheck:shellcheck python3:python3
 	lld:ld.lld git:git shfmt:shfmt
-	libfdt-dev:/usr/include/libfdt.h device-tree-compiler:dtc
+	libfdt-dev:/usr/include/libfdt.h device-tree-compiler:dtc device-tree-compiler:fdtput
 	libc6-i386:/lib/ld-linux.so.2 lib32stdc++6:/usr/lib32/libstdc++.so.6
 	frama-c-base:frama-c why3:why3 cvc4:cvc4
 	ocaml-findlib:ocamlfind ocaml:ocamlopt"

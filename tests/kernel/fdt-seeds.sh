@@ -5,7 +5,9 @@
 # fdt-seeds.sh DIR: writes them to DIR, made anew, for every board of
 # kernel/boards.txt: the trees of tests/kernel/fdtwrite.py in
 # DIR/<board>/, and QEMU's in DIR/qemu/<board>.dtb, from where its
-# QEMU-TREE says.  QEMU makes a tree only for a kernel it can load, so a
+# QEMU-TREE says; where QEMU makes it for four processors or more, that
+# one too, as it is and with its cpu nodes changed, in
+# DIR/<board>/smp-<case>.dtb.  QEMU makes a tree only for a kernel it can load, so a
 # smallest one is linked first; its tree is padded to 1 MiB, which dtc
 # packs.
 
@@ -18,6 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 kernel=$here/../../kernel
 mapfile -t boards < <(awk '$1 == "board" { print $2 }' "$kernel/boards.txt")
 mapfile -t sources < <(awk '$1 == "board" { print $7 }' "$kernel/boards.txt")
+mapfile -t smps < <(awk '$1 == "board" { print $6 }' "$kernel/boards.txt")
 board_re=$(printf '%s|' "${boards[@]}")
 # Made anew: removed first, but only what a run of this tool leaves (or
 # left, when QEMU's trees lay beside the boards').
@@ -37,10 +40,15 @@ for i in "${!boards[@]}"; do
 	board=${boards[i]} source=${sources[i]}
 	case $source in
 	made)
-		qemu-system-ppc -M "$board" -m 128M -display none -nodefaults \
-			-kernel "$dir/tmp/loop.elf" -append "console=ttyS0 root=/dev/vda1 rw" \
-			-machine dumpdtb="${dir//,/,,}/tmp/$board.dtb" >/dev/null 2>&1
-		dtc -q -I dtb -O dtb -o "$dir/qemu/$board.dtb" "$dir/tmp/$board.dtb" ;;
+		for smp in 1 4; do
+			name=$board
+			[ "$smp" -eq 1 ] || name=$board-smp$smp
+			[ "$smp" -le "${smps[i]}" ] || continue
+			qemu-system-ppc -M "$board" -m 128M -smp $smp -display none -nodefaults \
+				-kernel "$dir/tmp/loop.elf" -append "console=ttyS0 root=/dev/vda1 rw" \
+				-machine dumpdtb="${dir//,/,,}/tmp/$name.dtb" >/dev/null 2>&1
+			dtc -q -I dtb -O dtb -o "$dir/qemu/$name.dtb" "$dir/tmp/$name.dtb"
+		done ;;
 	*.dtb) cp "$shipped/$source" "$dir/qemu/$board.dtb" ;;
 	*.dts) dtc -q -I dts -O dtb -o "$dir/qemu/$board.dtb" "$kernel/$source" ;;
 	esac
@@ -49,5 +57,50 @@ rm -r "$dir/tmp"
 for board in "${boards[@]}"; do
 	mkdir "$dir/$board"
 	python3 "$here/fdtwrite.py" "$dir/$board" "$board"
+done
+
+# smp CASE EDIT...: QEMU's tree of four processors of the board, each EDIT
+# (fdtput's arguments but the tree, ';' between) made to it, as
+# <board>/smp-CASE.dtb.
+smp() {
+	local t="$dir/$board/smp-$1.dtb" edit=()
+	shift
+	cp "$four" "$t"
+	for a in "$@" ";"; do
+		if [ "$a" = ";" ]; then
+			[ ${#edit[@]} -eq 0 ] || fdtput "$t" "${edit[@]}"
+			edit=()
+		else
+			edit+=("$a")
+		fi
+	done
+}
+# Each lie of the cpu nodes the kernel must refuse, and the tree as QEMU
+# makes it.  A release address is two cells, its spin table entry's.
+for i in "${!boards[@]}"; do
+	board=${boards[i]} four=$dir/qemu/${boards[i]}-smp4.dtb
+	[ -e "$four" ] || continue
+	cpu=/cpus/$(fdtget -l "$four" /cpus | sed -n 's/@.*//p' | head -n 1)@
+	read -r hi lo < <(fdtget -t x "$four" "${cpu}1" cpu-release-addr)
+	read -r hi2 lo2 < <(fdtget -t x "$four" "${cpu}2" cpu-release-addr)
+	tree_at=$(b=$board awk '$1 == "board" && $2 == ENVIRON["b"] { print $4 }' "$kernel/boards.txt")
+	release=(-t x "${cpu}1" cpu-release-addr)
+	smp good
+	smp in-image "${release[@]}" 0 100000
+	smp outside-ram "${release[@]}" 10 0
+	smp in-tree "${release[@]}" 0 "$(printf %x $((tree_at + 0x40)))"
+	smp in-initrd -t x /chosen linux,initrd-start 2000000 ";" \
+		-t x /chosen linux,initrd-end 2100000 ";" "${release[@]}" 0 2000040
+	smp unaligned "${release[@]}" "$hi" "$(printf %x $((0x$lo + 4)))"
+	smp twice -t x "${cpu}2" cpu-release-addr "$hi" "$lo"
+	smp one-cell "${release[@]}" "$lo"
+	smp no-enable-method -d "${cpu}1" enable-method
+	smp other-enable-method -t s "${cpu}1" enable-method psci
+	smp reg-twice -t x "${cpu}2" reg 1
+	smp no-reg -d "${cpu}3" reg
+	smp no-cpus -r "${cpu}0" ";" -r "${cpu}1" ";" -r "${cpu}2" ";" -r "${cpu}3"
+	# Written, and nothing there to take it: RAM, clear of the rest.
+	smp in-ram "${release[@]}" 0 3000000
+	smp swapped "${release[@]}" "$hi2" "$lo2" ";" -t x "${cpu}2" cpu-release-addr "$hi" "$lo"
 done
 echo "fdt-seeds.sh: $(find "$dir" -type f | wc -l) trees in $dir"
