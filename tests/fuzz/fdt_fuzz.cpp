@@ -20,7 +20,8 @@
 //   more moves it back and on (with 0xffffffff it hands that property out,
 //   length -1), where the walk finds a value running past the block.
 // A compatible that does not end in 0 is malformed to the walk, while
-// libfdt hands it out.  A command line found is split as the kernel splits
+// libfdt hands it out.  The children of /cpus, and their reg, must be
+// libfdt's.  A command line found is split as the kernel splits
 // it, and every word checked.
 
 extern "C" {
@@ -199,6 +200,90 @@ starts_with_node(const unsigned char *tree)
 }
 #endif
 
+// A child of /cpus as the walk found it, and its reg.
+struct child {
+	const unsigned char *name;
+	uint32_t len;
+	const unsigned char *reg;
+	uint32_t reglen;
+};
+
+// The children of /cpus, each call moving the cursor on, every name and
+// value inside the tree.
+std::vector<child>
+children(const struct fdt *t, const unsigned char *tree, size_t n)
+{
+	std::vector<child> found;
+	uint32_t cursor = 0, was = 0;
+	fdt_child c;
+	fdt_problem why{};
+
+	while (counted(n, [&] {
+		       return fdt_next_child(t, "cpus", &cursor, &c, &why);
+	       }) == FDT_FOUND) {
+		if (cursor <= was || !inside(c.name, c.len + 1, tree, n) ||
+		    c.name[c.len] != 0)
+			fail("a child of /cpus that does not move the cursor "
+			     "on, or whose name lies outside the tree");
+		was = cursor;
+		child k = {c.name, c.len, nullptr, 0};
+		if (counted(n,
+		            [&] {
+				    return fdt_child_prop(t, &c, "reg", &k.reg,
+			                                  &k.reglen, &why);
+			    }) == FDT_FOUND &&
+		    !inside(k.reg, k.reglen, tree, n))
+			fail("a child's reg lies outside the tree");
+		found.push_back(k);
+	}
+	return found;
+}
+
+// Whether libfdt finds the same children of /cpus, with the same names
+// and reg, in a tree its full check takes and the walk opened.
+void
+oracle_children(const unsigned char *tree, size_t n, int open,
+                const std::vector<child> &found)
+{
+#if ZENKNS_FDT_ORACLE
+	if (open != FDT_FOUND || n < 40 || n > oracle_max ||
+	    fdt_totalsize(tree) > n || fdt_version(tree) < 16 ||
+	    fdt_check_full(tree, n) != 0)
+		return;
+	int parent = fdt_path_offset(tree, "/cpus");
+	if (parent < 0) {
+		if (parent == -FDT_ERR_NOTFOUND && !found.empty())
+			fail("the walk finds children of a /cpus libfdt does "
+			     "not find");
+		return;
+	}
+	size_t i = 0;
+	int node;
+	fdt_for_each_subnode(node, tree, parent)
+	{
+		int len = 0, rlen = 0;
+		const char *name = fdt_get_name(tree, node, &len);
+		const void *reg = fdt_getprop(tree, node, "reg", &rlen);
+		if (i >= found.size() ||
+		    reinterpret_cast<const unsigned char *>(name) !=
+		            found[i].name ||
+		    static_cast<uint32_t>(len) != found[i].len)
+			fail("the walk's children of /cpus are not libfdt's");
+		if (reg != nullptr && rlen >= 0 &&
+		    (reg != found[i].reg ||
+		     static_cast<uint32_t>(rlen) != found[i].reglen))
+			fail("a child's reg is not libfdt's");
+		i++;
+	}
+	if (node != -FDT_ERR_NOTFOUND)
+		return;
+	if (i != found.size())
+		fail("the walk finds more children of /cpus than libfdt");
+#else
+	(void)tree, (void)n, (void)open, (void)found;
+#endif
+}
+
 // Whether libfdt judges the tree as the walk does.
 void
 oracle(const unsigned char *tree, size_t n, int open, const fdt_problem &why,
@@ -302,7 +387,11 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t n)
 #endif
 		}
 	}
+	std::vector<child> found;
+	if (open == FDT_FOUND)
+		found = children(&t, tree, n);
 	oracle(tree, n, open, why, cst, compat, clen, st, val, vlen);
+	oracle_children(tree, n, open, found);
 	std::free(tree);
 	return 0;
 }

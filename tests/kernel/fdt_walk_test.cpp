@@ -8,6 +8,8 @@
 // Built for the target, it runs the walk where sums of 32-bit addresses
 // wrap; a read past the tree faults, and a value outside it fails the
 // run, as does a call that reads the tree more than FDT_SPANS_MAX times.
+// The children of /cpus are walked too, each call of fdt_next_child()
+// moving its cursor on.
 
 extern "C" {
 #include "fdtwalk.h"
@@ -148,6 +150,38 @@ walk(Placed &at, const std::vector<unsigned char> &tree, const char *name)
 	     (line != v || len != n - (n > 0 && v[n - 1] == 0)))) {
 		std::printf("FAIL  %s: fdt_bootargs is not fdt_prop\n", name);
 		std::exit(1);
+	}
+	// The children of /cpus, each call moving on, and their properties,
+	// inside the tree.
+	uint32_t cursor = 0, was = 0, pn;
+	const unsigned char *pv;
+	fdt_child c;
+	while (counted("fdt_next_child", name, size, [&] {
+		       return fdt_next_child(&t, "cpus", &cursor, &c, &why);
+	       }) == FDT_FOUND) {
+		if (cursor <= was || !inside(c.name, c.len + 1, b, size) ||
+		    c.name[c.len] != 0) {
+			std::printf("FAIL  %s: a child of /cpus that does not "
+			            "move the cursor on, or whose name lies "
+			            "outside the tree\n",
+			            name);
+			std::exit(1);
+		}
+		was = cursor;
+		for (const char *prop : {"reg", "cpu-release-addr"})
+			if (counted("fdt_child_prop", name, size,
+			            [&] {
+					    return fdt_child_prop(&t, &c, prop,
+				                                  &pv, &pn,
+				                                  &why);
+				    }) == FDT_FOUND &&
+			    !inside(pv, pn, b, size)) {
+				std::printf(
+					"FAIL  %s: a property of a child of "
+					"/cpus lies outside the tree\n",
+					name);
+				std::exit(1);
+			}
 	}
 	return st;
 }
