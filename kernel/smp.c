@@ -11,7 +11,7 @@
  * the address to start at (64 bits), r3 (64 bits), a reserved word, the
  * PIR.  A write that leaves the address's low bit clear releases the
  * processor: it starts there, r3 from the entry, the 64 MiB around the
- * address mapped from 0 (TLB1 entry 0), nothing else set up.  The MPIC
+ * address mapped from 0 (TLB1 entry 1), nothing else set up.  The MPIC
  * counts the processors.
  *
  * The first core checks every cpu node before it writes where the tree
@@ -817,7 +817,6 @@ void
 smp_again(const struct pick *p, const struct run *prev, struct run *run)
 {
 	struct work w;
-
 	unsigned waiting = 0;
 
 	first_pir = mfpir();
