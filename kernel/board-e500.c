@@ -1,5 +1,4 @@
-/* board-e500.c - what QEMU's e500 boards share: CCSR, PCI, power-off, their TLB
- * entries */
+/* board-e500.c - what QEMU's e500 boards share: CCSR, PCI, power-off, TLB */
 /* SPDX-License-Identifier: MIT */
 
 #include "board.h"

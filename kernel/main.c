@@ -1,5 +1,4 @@
-/* main.c - the kernel: board, tree, command line, suite, every core, twice,
- * exit */
+/* main.c - the kernel: board, tree, command line, suite, cores, twice, exit */
 /* SPDX-License-Identifier: MIT */
 
 #include <zenkns.h>
@@ -237,12 +236,15 @@ read_cmdline(const struct pick *p, struct split *sp, struct run *r)
 	const unsigned char *line;
 	uint32_t len = 0;
 	struct fdt_problem why;
+	int st = FDT_NO_TREE;
 
-	if (p->tree != FDT_FOUND || p->named != board)
-		return;
-	switch (fdt_bootargs(&p->t, &line, &len, &why)) {
+	if (p->tree == FDT_FOUND && p->named == board)
+		st = fdt_bootargs(&p->t, &line, &len, &why);
+	switch (st) {
 	case FDT_FOUND:
 		split_cmdline(line, len, sp);
+		break;
+	case FDT_NO_TREE:
 		break;
 	case FDT_NO_NODE:
 		if (!sp->quiet)

@@ -1,5 +1,4 @@
-/* smp.c - the other processors of the e500 boards, brought up as the device
- * tree hands them over, and the unit run on every core at once */
+/* smp.c - the e500s' other processors, and the unit on every core at once */
 /* SPDX-License-Identifier: MIT */
 
 /*

@@ -1,4 +1,4 @@
-/* start.S - entry, self-relocation, stack, .bss and the exception vectors of the bare-metal kernel, for any Book E core */
+/* start.S - the entries of the first core and the others, self-relocation, stacks, .bss and the exception vectors of the bare-metal kernel, for any Book E core */
 /* SPDX-License-Identifier: MIT */
 
 #define SPR_SPRG0 272

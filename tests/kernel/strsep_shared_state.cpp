@@ -1,5 +1,4 @@
-/* strsep_shared_state.cpp - for the kernel's tests only: the unit with a hidden
- * static kept between calls, which only calls at once can show */
+/* strsep_shared_state.cpp - tests only: the unit with a hidden static */
 /* SPDX-License-Identifier: MIT */
 
 /*
