@@ -11,12 +11,19 @@
 #   unknown_<family>          its unknown models, MODEL|PVR|QEMU each
 #   runs_<machine>            the cores (or unknown models) that run its code
 #   board_sources             the kernel's board-<family>.c and board-<name>.c
-# A line that is none of the registry's stops configuring, named; a change
-# to the file configures again.
+# A line that is none of the registry's, and a board or a processor model
+# listed again, stop configuring, named; a change to the file configures
+# again.  Fields are apart by blanks and tabs, as for the file's other
+# readers (awk's, Python's), and nothing else: any other byte is a field's.
 function(zenkns_read_boards)
 	set(file ${PROJECT_SOURCE_DIR}/kernel/boards.txt)
 	set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
-	file(STRINGS ${file} lines)
+	# Its lines whole, whatever their letters; the characters CMake's lists
+	# take for their own (a ";", a "\\", a "[" or "]", which hold a list's
+	# items together) read as "?", which no field holds.
+	file(READ ${file} text)
+	string(REGEX REPLACE "[][;\\]" "?" text "${text}")
+	string(REPLACE "\n" ";" lines "${text}")
 	set(names all_boards families board_sources)
 	string(CONCAT board_line "^board ([a-z0-9-]+) ([a-z0-9]+) (0x[0-9a-f]+|image[+]) (panic|output) ([1-9][0-9]*) "
 		"(made|[a-z0-9-]+[.]dtb|[a-z0-9-]+[.]dts) ([A-Za-z0-9,._+-]+(/[A-Za-z0-9,._+-]+)*)$")
@@ -24,10 +31,26 @@ function(zenkns_read_boards)
 	foreach(line IN LISTS lines)
 		math(EXPR n "${n} + 1")
 		string(REGEX REPLACE "[ \t]+" " " line "${line}")
-		string(STRIP "${line}" line)
+		string(REGEX REPLACE "^ " "" line "${line}")
+		string(REGEX REPLACE " $" "" line "${line}")
 		if(line MATCHES "^(#|$)")
 			continue()
-		elseif(line MATCHES "${board_line}")
+		endif()
+		# A board, or a processor model, listed once.
+		set(first)
+		if(line MATCHES "^board ([^ ]+) ")
+			set(first first_board_${CMAKE_MATCH_1})
+			set(what "board ${CMAKE_MATCH_1}")
+		elseif(line MATCHES "^(cpu|unknown) [^ ]+ ([^ ]+) ")
+			set(first first_model_${CMAKE_MATCH_2})
+			set(what "processor model ${CMAKE_MATCH_2}")
+		endif()
+		if(first AND DEFINED ${first})
+			message(FATAL_ERROR "kernel/boards.txt, line ${n}: the ${what} again (first at line ${${first}})")
+		elseif(first)
+			set(${first} ${n})
+		endif()
+		if(line MATCHES "${board_line}")
 			set(b ${CMAKE_MATCH_1})
 			set(f ${CMAKE_MATCH_2})
 			list(APPEND all_boards ${b})

@@ -38,16 +38,17 @@ here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tools/lib.sh
 . "$here/../tools/lib.sh"
 
-# as_file NAME: NAME as a file name no program takes for an option.
+# as_file VAR NAME: in VAR, NAME as a file name no program takes for an
+# option (set, not printed: a name may end in a newline).
 as_file() {
-	case $1 in -*) printf './%s' "$1" ;; *) printf '%s' "$1" ;; esac
+	case $2 in -*) printf -v "$1" './%s' "$2" ;; *) printf -v "$1" '%s' "$2" ;; esac
 }
 
 # new_temp VAR: a new temporary file in VAR, removed as the run ends.
 new_temp() {
 	local file
 	file=$(mktemp)
-	printf -v "$1" '%s' "$(as_file "$file")"
+	as_file "$1" "$file"
 	temps+=("${!1}")
 }
 
@@ -58,31 +59,57 @@ board_facts() {
 	awk '$1 == "board" { print $2, $4, $5, $7 }' <"$here/boards.txt"
 }
 
-# initrd_given: whether QEMU's own arguments give it an initrd, in any
-# spelling it takes (-initrd FILE, an initrd key in a -machine option
-# list, a -readconfig file's [machine] section; "--" for "-"), and which.
-initrd_given() {
-	local i list
+# machine_keys FILE: the keys of a -readconfig FILE's [machine] section
+# that boot.sh looks for (initrd, type), one a line, read as QEMU reads
+# them: in pieces of 1023 bytes (a longer line is more than one), a group
+# where a piece starts with "[", "KEY =" after any blanks isspace() takes.
+machine_keys() {
+	LC_ALL=C awk '{
+		for (rest = $0 "\n"; rest != ""; rest = substr(rest, 1024)) {
+			piece = substr(rest, 1, 1023)
+			if (piece ~ /^\[/)
+				machine = piece ~ /^\[machine(\]|[[:space:]])/
+			else if (machine && piece ~ /^[[:space:]]*(initrd|type)[[:space:]]+=/) {
+				sub(/^[[:space:]]+/, "", piece)
+				sub(/[[:space:]].*/, "", piece)
+				print piece
+			}
+		}
+	}' <"$1"
+}
+
+# qemu_machine: the refusals of QEMU's own arguments (-q) that would set
+# its machine's type, which BOARD gives, or hang boot.sh's reading of a
+# -readconfig file; and in initrd, how they give QEMU an initrd, if they
+# do, in any spelling it takes (-initrd FILE, an initrd key in a -machine
+# option list, a -readconfig file's [machine] section; "--" for "-").
+qemu_machine() {
+	local i arg value list keys
 	for ((i = 0; i < ${#qemu[@]}; i++)); do
-		case ${qemu[i]} in
-		-initrd | --initrd) echo "${qemu[i]} ${qemu[i + 1]-}" && return 0 ;;
+		arg=${qemu[i]} value=${qemu[i + 1]-}
+		case $arg in
+		-initrd | --initrd) initrd=${initrd:-"$arg $value"} ;;
 		-machine | --machine | -M | --M)
-			# (",," is a comma inside a value.)
-			list=${qemu[i + 1]-}
-			if [[ ,${list//,,/}, == *,initrd=* ]]; then
-				echo "${qemu[i]} $list" && return 0
+			# (",," is a comma inside a value; a first item without a
+			# "=" is the type.)
+			list=${value//,,/}
+			if [[ ${list%%,*} == [!=]*([!=]) || ,$list, == *,type=* ]]; then
+				usage_error "$arg $value sets QEMU's machine type, which BOARD gives ($board)"
 			fi
+			[[ ,$list, != *,initrd=* ]] || initrd=${initrd:-"$arg $value"}
 			;;
 		-readconfig | --readconfig)
-			if awk '/^[ \t]*\[/ { machine = /^[ \t]*\[machine[] \t"]/ }
-				machine && /^[ \t]*initrd[ \t]*=/ { found = 1 }
-				END { exit !found }' <"${qemu[i + 1]-/dev/null}" 2>/dev/null; then
-				echo "${qemu[i]} ${qemu[i + 1]}" && return 0
+			if [ ! -f "$value" ] || [ ! -r "$value" ]; then
+				usage_error "-readconfig: not a regular file, which boot.sh reads before QEMU does: $value"
 			fi
+			keys=$(machine_keys "$value")
+			if grep -qx type <<<"$keys"; then
+				usage_error "$arg $value: its [machine] section sets QEMU's machine type, which BOARD gives ($board)"
+			fi
+			! grep -qx initrd <<<"$keys" || initrd=${initrd:-"$arg $value"}
 			;;
 		esac
 	done
-	return 1
 }
 
 # parse_args ARG...: the options and operands, and every refusal that
@@ -99,7 +126,10 @@ parse_args() {
 		l) lines+=("$OPTARG") ;;
 		c) qemu+=(-cpu "$OPTARG") ;;
 		m) mem=$OPTARG ;;
-		T) tree=$(as_file "$OPTARG") ;;
+		T)
+			[ -n "$OPTARG" ] || usage_error "-T takes a file, not an empty name"
+			as_file tree "$OPTARG"
+			;;
 		p) panic_device=0 ;;
 		q) qemu+=("$OPTARG") ;;
 		Q) program=$OPTARG program_named=1 ;;
@@ -110,11 +140,14 @@ parse_args() {
 	done
 	shift $((OPTIND - 1))
 	if [ $# -lt 2 ] || [ $# -gt 3 ]; then echo "$usage" >&2; exit 2; fi
-	board=$1 image=$(as_file "$2")
-	# (timeout takes 0 for no limit at all.)
+	board=$1
+	as_file image "$2"
+	# (timeout takes 0 for no limit at all; more digits overflow the
+	# deadline's microseconds.)
 	[[ $limit =~ ^[1-9][0-9]*$ ]] || usage_error "-t takes whole seconds, above 0: $limit"
+	[ ${#limit} -le 9 ] || usage_error "-t takes at most 9 digits of seconds: $limit"
 	[ "$expect" != both ] || usage_error "-f and -H: a run fails or hangs, not both"
-	local name at ends given spelling known=()
+	local name at ends given known=()
 	while read -r name at ends given; do
 		known+=("$name")
 		[ "$name" != "$board" ] || tree_at=$at failure=$ends dts=$given
@@ -132,12 +165,13 @@ parse_args() {
 	if [[ $dts == *.dts ]]; then
 		need_program dtc "no dtc on PATH, which builds $board's device tree (Debian: device-tree-compiler)"
 	fi
+	qemu_machine
 	if [ "$tree_at" = image+ ] && [ -n "$tree" ]; then
 		need_program readelf "no readelf on PATH, with which -T on $board finds the image's end (Debian: binutils)"
 		# With an initrd QEMU moves such a tree past it, and TREE would
 		# be written at the image's end, over the initrd.
-		if spelling=$(initrd_given); then
-			usage_error "-T and an initrd on $board ($spelling): QEMU puts its tree past the initrd, and -T's would be written into the initrd"
+		if [ -n "$initrd" ]; then
+			usage_error "-T and an initrd on $board ($initrd): QEMU puts its tree past the initrd, and -T's would be written into the initrd"
 		fi
 	fi
 	# grep says 2 for a pattern it cannot read, and the run would boot only
@@ -177,11 +211,13 @@ time_left() {
 }
 
 # limited WHAT COMMAND...: COMMAND (WHAT: for a message) within what is
-# left of the time limit, its status in rc (124: the limit cut it).  It
-# runs in the background, so that a signal's trap runs at once, and under
-# timeout, in a process group of its own, which a CTRL-C at the terminal
-# does not reach: the trap passes the signal on (timeout passes it to the
-# whole group), and the run ends once COMMAND has.
+# left of the time limit, its status in rc (124: the limit cut it; then
+# deaf says so where COMMAND did not end on the SIGTERM, and was killed).
+# It runs in the background, so that a signal's trap runs at once, and
+# under timeout, in a process group of its own, which a CTRL-C at the
+# terminal does not reach: the trap passes the signal on (timeout passes
+# it to the whole group, and a SIGKILL 2 s later), and the run ends once
+# COMMAND has.
 limited() {
 	local left
 	doing=$1
@@ -190,7 +226,7 @@ limited() {
 		rc=124 doing=
 		return
 	fi
-	timeout "$left" "$@" <&0 3>&- &
+	timeout -k 2 "$left" "$@" <&0 3>&- 4>&- &
 	child=$!
 	while :; do
 		rc=0
@@ -200,6 +236,9 @@ limited() {
 	done
 	child=
 	[ -z "$stopped" ] || interrupted
+	if [ "$rc" -eq $((128 + 9)) ] && ! time_left >/dev/null; then
+		rc=124 deaf=": $doing did not end on SIGTERM, and was killed 2 s later"
+	fi
 	doing=
 }
 
@@ -218,9 +257,12 @@ signalled() {
 	fi
 }
 
-# (To boot.sh's own output, fd 3, not the command's.)
+# (To boot.sh's own output and error, fds 3 and 4, not the command's.)
 interrupted() {
-	[ "$doing" != QEMU ] || cat "$out" >&3
+	if [ "$doing" = QEMU ]; then
+		cat "$out" >&3
+		cat "$err" >&4
+	fi
 	echo "boot.sh: interrupted (SIG$stopped): ${doing:+$doing stopped, }the run not judged" >&3
 	signal_exit "$stopped"
 }
@@ -238,7 +280,7 @@ image_end() {
 	end=0
 	new_temp segments
 	limited readelf readelf -lW -- "$image" </dev/null >"$segments" 2>&1
-	[ "$rc" -ne 124 ] || fail "readelf did not read $image within ${limit} s"
+	[ "$rc" -ne 124 ] || fail "readelf did not read $image within ${limit} s$deaf"
 	while read -r type _ _ phys _ memsz _; do
 		if [ "$type" = LOAD ] && ((phys + memsz > end)); then
 			end=$((phys + memsz))
@@ -257,7 +299,7 @@ prepare_tree() {
 	if [[ $dts == *.dts ]]; then
 		new_temp dtb
 		limited dtc dtc -q -I dts -O dtb -o "$dtb" -- "$here/$dts" </dev/null
-		[ "$rc" -ne 124 ] || fail "dtc did not build $here/$dts within ${limit} s"
+		[ "$rc" -ne 124 ] || fail "dtc did not build $here/$dts within ${limit} s$deaf"
 		[ "$rc" -eq 0 ] || fail "dtc cannot build $here/$dts"
 	fi
 	[ -n "$tree" ] || return 0
@@ -273,7 +315,7 @@ prepare_tree() {
 	# bytes past its end, not what QEMU's own tree held there.
 	new_temp padded
 	limited "the read of $tree" head -c $((256 << 20 | 1)) -- "$tree" >"$padded"
-	[ "$rc" -ne 124 ] || fail "-T: $tree not read within ${limit} s"
+	[ "$rc" -ne 124 ] || fail "-T: $tree not read within ${limit} s$deaf"
 	[ "$rc" -eq 0 ] || fail "-T: $tree cannot be read"
 	local size
 	size=$(wc -c <"$padded")
@@ -282,7 +324,9 @@ prepare_tree() {
 	head -c 65536 /dev/zero >>"$padded"
 }
 
-# run_qemu: the boot, its output shown, and kept in out.
+# run_qemu: the boot, its output shown, and kept: the kernel's (the
+# serial console, QEMU's standard output) in out, QEMU's own (its
+# standard error), shown on boot.sh's, in err.
 run_qemu() {
 	local args=(-M "$board" -m "$mem" -display none -nodefaults -serial stdio
 		-monitor none -no-reboot -action panic=exit-failure)
@@ -293,20 +337,25 @@ run_qemu() {
 	[ -z "$padded" ] || args+=(-device "loader,file=${padded//,/,,},addr=$tree_at,force-raw=on")
 	[ -z "${append+set}" ] || args+=(-append "$append")
 	new_temp out
-	limited QEMU "$program" "${args[@]}" -kernel "$image" </dev/null >"$out" 2>&1
+	new_temp err
+	limited QEMU "$program" "${args[@]}" -kernel "$image" </dev/null >"$out" 2>"$err"
 	cat "$out"
+	cat "$err" >&2
 }
 
-# judge: the verdict on the run, from QEMU's status (rc) and output (out),
-# and the exit: 0 for a pass.
+# judge: the verdict on the run, from QEMU's status (rc) and the kernel's
+# output (out; QEMU's own words, err, are no kernel's), and the exit: 0
+# for a pass.
 judge() {
-	local status=0 last said
+	local status=0 last said qemu_said
+	[ -z "$deaf" ] || fail "$([ "$expect" = hang ] && echo cut || echo no end) after ${limit} s$deaf"
 	last=$(tail -n 1 "$out")
+	qemu_said=$(grep -v '^$' "$err" | tail -n 1 || true)
+	qemu_said=${qemu_said:+"; QEMU's own last word: $qemu_said"}
 	# A failed run that found no panic device (-p) says so and halts: it
 	# failed, as QEMU's status would have said, and the line before tells.
-	# (QEMU's own last word, cut by the time limit, aside.)
 	if [ "$rc" -eq 124 ] && [ "$expect" != hang ]; then
-		said=$(grep -v '^qemu-system-[^:]*: terminating on signal ' "$out" | tail -n 2 || true)
+		said=$(tail -n 2 "$out")
 		if [ "${said#*$'\n'}" = "kexit: no panic device; halting" ]; then
 			rc=1
 			last=${said%$'\n'*}
@@ -321,7 +370,7 @@ judge() {
 		fail "no end after ${limit} s"
 	elif [ "$expect" = pass ]; then
 		if [ "$rc" -ne 0 ] || ! [[ $last =~ ^[0-9]+\ passed,\ 0\ failed$ ]]; then
-			echo "boot.sh: FAIL: exit status $rc, last line: $last"
+			echo "boot.sh: FAIL: exit status $rc, last line: $last$qemu_said"
 			status=1
 		fi
 	elif [ "$failure" = panic ] && [ "$rc" -eq 0 ]; then
@@ -334,7 +383,14 @@ judge() {
 	elif ! [[ $last =~ ^[0-9]+\ passed,\ [1-9][0-9]*\ failed$ ]] &&
 		! grep -q '^fault: vector ' "$out"; then
 		# QEMU fails too when it cannot start the kernel at all.
-		echo "boot.sh: FAIL: exit status $rc, but no kernel reported a failure (neither a last line \"N passed, M failed\" nor a fault line); last line: $last"
+		echo "boot.sh: FAIL: exit status $rc, but no kernel reported a failure (neither a last line \"N passed, M failed\" nor a fault line); last line: $last$qemu_said"
+		status=1
+	fi
+	# The kernel names the board it runs on (where its console answers):
+	# the one QEMU was told.
+	said=$(sed -n 's/^zenkns bare-metal kernel on \([^,]*\),.*/\1/p' "$out" | grep -vxFm 1 -- "$board" || true)
+	if [ -n "$said" ]; then
+		echo "boot.sh: FAIL: the kernel says it runs on $said, not on $board"
 		status=1
 	fi
 	# The kernel's first word on its tree names where it found it.
@@ -384,10 +440,10 @@ lines_in_a_row() {
 expect=pass escapes=0 limit=60 panic_device=1 mem=128M
 program=qemu-system-ppc program_named=0
 regexes=() lines=() qemu=() temps=()
-tree='' tree_at='' failure='' dts='' dtb='' padded='' out='' rc=0
-doing='' child='' stopped=''
+image='' tree='' tree_at='' failure='' dts='' dtb='' padded='' out='' err='' rc=0
+initrd='' doing='' child='' stopped='' deaf=''
 trap 'rm -f -- "${temps[@]}"' EXIT
-exec 3>&1
+exec 3>&1 4>&2
 on_signals signalled
 started=${EPOCHREALTIME//[!0-9]/}
 parse_args "$@"

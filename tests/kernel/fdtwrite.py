@@ -10,6 +10,7 @@ block.  Each case starts from a good tree and breaks one thing, so that the
 kernel must say what and where."""
 
 import os
+import re
 import struct
 import sys
 
@@ -19,13 +20,16 @@ BEGIN_NODE, END_NODE, PROP, NOP, END = 1, 2, 3, 4, 9
 
 def registry():
     """Each board of kernel/boards.txt, in order: its family, and the root's
-    compatible in QEMU's tree."""
+    compatible in QEMU's tree.  Its fields are apart by blanks and tabs, as
+    for its other readers, and the rest of its lines (comments) may hold any
+    bytes."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kernel/boards.txt")
     family, compatible = {}, {}
-    with open(path, encoding="ascii") as f:
-        for row in (line.split() for line in f if line.startswith("board ")):
-            family[row[1]] = row[2]
-            compatible[row[1]] = b"".join(c.encode() + b"\0" for c in row[7].split("/"))
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        for row in (re.split(r"[ \t]+", line.rstrip("\n").strip(" \t")) for line in f):
+            if row[0] == "board":
+                family[row[1]] = row[2]
+                compatible[row[1]] = b"".join(c.encode() + b"\0" for c in row[7].split("/"))
     return family, compatible
 
 

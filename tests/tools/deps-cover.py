@@ -5,12 +5,18 @@
 
 Reads every shell script of the tree (shfmt's syntax tree: the command
 word of each simple command, through exec, env, timeout, xargs and
-bash -c) and every CMake file (the word after COMMAND, the names
+bash -c) and every CMake file (the word after COMMAND, execute_process's
+too, and after COMMAND ${CMAKE_COMMAND} -E env's settings; the names
 find_program looks for, one of which must do), and finds the Debian
 package of each program this machine runs for it (dpkg).  The package
 must be one of tools/deps.sh's lists, one they depend on, or one that
 every Debian system has (Essential, or of priority required): on a fresh
 machine, anything else is missing, and the test that calls it fails.
+
+It does not see a program called any other way: from Python (subprocess),
+a Makefile's recipe, find -exec, a here-document's text (a stand-in's
+body, a script fed to a shell), a variable that holds a program's name,
+flock's COMMAND, awk's system(), and the like; those are for the review.
 """
 
 import json
@@ -65,12 +71,11 @@ def literal(word):
     text = ""
     for part in word.get("Parts", []):
         kind = part.get("Type")
-        if kind == "Lit":
-            text += part["Value"]
-        elif kind == "SglQuoted":
-            text += part["Value"]
+        # (shfmt leaves an empty value out: '' has none.)
+        if kind in ("Lit", "SglQuoted"):
+            text += part.get("Value", "")
         elif kind == "DblQuoted" and all(p.get("Type") == "Lit" for p in part.get("Parts", [])):
-            text += "".join(p["Value"] for p in part.get("Parts", []))
+            text += "".join(p.get("Value", "") for p in part.get("Parts", []))
         else:
             return None
     return text
@@ -159,9 +164,21 @@ def cmake_calls(path, calls, groups, defined):
     text = re.sub(r"#[^\n]*", "", text)
     for m in re.finditer(r"\b(?:add_executable|add_library|add_custom_target|function|macro)\(\s*([^\s)]+)", text):
         defined.add(m.group(1))
-    for m in re.finditer(r"(?<![(\w])COMMAND\s+([^\s()\"$<;]+)(?=[\s)])", text):
+    # (Not if(COMMAND name), which asks whether a CMake command exists.)
+    for m in re.finditer(r"(?:(?<=execute_process\()|(?<![(\w]))COMMAND\s+([^\s()\"$<;]+)(?=[\s)])", text):
         line = text.count("\n", 0, m.start()) + 1
         calls.setdefault(m.group(1), []).append(f"{path}:{line}")
+    # COMMAND ${CMAKE_COMMAND} -E env [--unset=NAME | NAME=VALUE | --]... PROGRAM
+    for m in re.finditer(r"\bCOMMAND\s+\$\{CMAKE_COMMAND\}\s+-E\s+env\s", text):
+        for word in re.finditer(r'"(?:[^"\\]|\\.)*"|[^\s()"]+', text[m.end():]):
+            w = word.group()
+            if w.startswith("-") or "=" in w:
+                continue
+            w = w[1:-1] if w.startswith('"') else w
+            if not re.search(r'[$<;"\\]', w):
+                line = text.count("\n", 0, m.end() + word.start()) + 1
+                calls.setdefault(w, []).append(f"{path}:{line}")
+            break
     for m in re.finditer(r"\bfind_program\(\s*\w+\s+([^)]*)\)", text):
         names = []
         for word in m.group(1).split():

@@ -148,10 +148,12 @@ left_behind() {
 
 # fake_qemu: a stand-in QEMU whose kernel finds its tree at $TREE_AT,
 # where QEMU would have put its own, and says so as the kernel does (with
-# TREE_AT empty, says nothing of it), then passes.  It keeps the file the
-# loader writes (-T's) in $LOADED, and the address in $LOADED.at.
+# TREE_AT empty, says nothing of it; with TREE_FD=2, on QEMU's standard
+# error instead), then passes.  It keeps the file the loader writes (-T's)
+# in $LOADED, the address in $LOADED.at, and -kernel's name in
+# $LOADED.kernel.
 fake_qemu() {
-	standin qemu-system-ppc 'rm -f "$LOADED" "$LOADED.at"
+	standin qemu-system-ppc 'rm -f "$LOADED" "$LOADED.at" "$LOADED.kernel"
 for arg; do
 	case $arg in
 	loader,file=*)
@@ -160,8 +162,10 @@ for arg; do
 		cp -- "${file//,,/,}" "$LOADED"
 		echo "${at%%,*}" >"$LOADED.at" ;;
 	esac
+	[ "${prev-}" != -kernel ] || printf "%s" "$arg" >"$LOADED.kernel"
+	prev=$arg
 done
-[ -z "$TREE_AT" ] || echo "device tree at $TREE_AT: 64 bytes, naming this board"
+[ -z "$TREE_AT" ] || echo "device tree at $TREE_AT: 64 bytes, naming this board" >&"${TREE_FD:-1}"
 echo "1 passed, 0 failed"'
 }
 
@@ -235,11 +239,17 @@ EOF
 	refused 'boot\.sh: no such file: /nonexistent\.elf$' bash kernel/boot.sh -f bamboo /nonexistent.elf
 	refused 'boot\.sh: a directory, not a file: ' bash kernel/boot.sh bamboo "$dir"
 	refused 'boot\.sh: no such file: /nonexistent\.dtb$' bash kernel/boot.sh -T /nonexistent.dtb bamboo "$file"
+	# A name is the file's whole name, a newline it ends with included.
+	refused 'boot\.sh: no such file: .*/file$' bash kernel/boot.sh bamboo "$file"$'\n'
+	refused 'boot\.sh: no such file: .*/tree\.dtb$' bash kernel/boot.sh -T "$tree"$'\n' bamboo "$file"
+	refused 'boot\.sh: -T takes a file, not an empty name$' bash kernel/boot.sh -T '' bamboo "$file"
 	local boards
 	boards=$(awk '$1 == "board" { print $2 }' kernel/boards.txt | paste -sd ' ' -)
 	refused "boot\\.sh: no such board: nosuch \\($boards\\)\$" bash kernel/boot.sh nosuch "$file"
 	refused 'boot\.sh: -t takes whole seconds, above 0: 0$' bash kernel/boot.sh -t 0 bamboo "$file"
 	refused 'boot\.sh: -t takes whole seconds, above 0: 1m$' bash kernel/boot.sh -t 1m bamboo "$file"
+	refused 'boot\.sh: -t takes at most 9 digits of seconds: 10000000000000$' \
+		bash kernel/boot.sh -H -t 10000000000000 bamboo "$file"
 	refused 'boot\.sh: -f and -H: a run fails or hangs, not both$' bash kernel/boot.sh -f -H bamboo "$file"
 	refused '^usage: boot\.sh' bash kernel/boot.sh bamboo
 	refused 'boot\.sh: -Q: no such program: /nonexistent$' bash kernel/boot.sh -Q /nonexistent bamboo "$file"
@@ -262,8 +272,12 @@ EOF
 		env PATH="$missing" bash kernel/boot.sh -T "$tree" virtex-ml507 "$file"
 	# An initrd on virtex-ml507 moves QEMU's tree past it, in every
 	# spelling QEMU takes; a comma of a value (doubled) names no initrd.
-	local config=$tmp/qemu.cfg spelling
+	# QEMU reads a -readconfig file in pieces of 1023 bytes, a line longer
+	# than that as more than one, and takes any blank isspace() takes.
+	local config=$tmp/qemu.cfg blanks=$tmp/blanks.cfg long=$tmp/long.cfg spelling
 	printf '[drive]\n  file = "x"\n[machine]\n  initrd = "%s"\n' "$file" >"$config"
+	printf '[machine]\r\n\vinitrd\f=\r"%s"\n' "$file" >"$blanks"
+	{ printf '[machine]\n#%01022d' 0; printf 'initrd = "%s"\n' "$file"; } >"$long"
 	while IFS='|' read -r spelling; do
 		local words=() word
 		for word in $spelling; do words+=(-q "$word"); done
@@ -273,12 +287,38 @@ EOF
 -initrd $file
 --initrd $file
 -machine initrd=$file
--M virtex-ml507,initrd=$file
+-M accel=tcg,initrd=$file
 --machine dumpdtb=a,,b,initrd=$file
 --M initrd=$file,,x
 -readconfig $config
 --readconfig $config
+-readconfig $blanks
+-readconfig $long
 EOF
+	# BOARD is QEMU's machine: an argument that sets its type is refused
+	# (a first item without "=" in a -machine list, or type=; type in a
+	# -readconfig file's [machine] section, not another's), and so is a
+	# -readconfig that is no regular file, which would hang its reading.
+	local types=$tmp/type.cfg fifo=$tmp/fifo.cfg
+	printf '[drive]\n  type = "x"\n[machine]\n\ttype\v= "sam460ex"\n' >"$types"
+	mkfifo "$fifo"
+	while IFS='|' read -r spelling; do
+		local words=() word
+		for word in $spelling; do words+=(-q "$word"); done
+		refused "boot\\.sh: $spelling.* sets QEMU's machine type, which BOARD gives \\(bamboo\\)$" \
+			bash kernel/boot.sh "${words[@]}" bamboo "$file"
+	done <<EOF
+-M sam460ex
+--M sam460ex
+-machine mpc8544ds,accel=tcg
+--machine accel=tcg,type=ppce500
+-M dumpdtb=a,,b,type=none
+-machine help
+-readconfig $types
+--readconfig $types
+EOF
+	refused 'boot\.sh: -readconfig: not a regular file, .*: .*/fifo\.cfg$' \
+		timeout -k 1 10 bash kernel/boot.sh -T "$tree" -q -readconfig -q "$fifo" virtex-ml507 "$file"
 	if [ -s "$CALLS" ]; then
 		fail "work began on a usage error: $(paste -sd '|' "$CALLS")"
 	else
@@ -288,12 +328,15 @@ EOF
 
 # -f expects a failure the kernel reports: its tally's last line with
 # failures, or a fault line.  QEMU fails too when it never starts the
-# kernel (an unknown processor model, an image it cannot load): no pass.
+# kernel (an unknown processor model, an image it cannot load): no pass,
+# not even where QEMU's own words on its standard error hold such a line.
 case_boot_failure_needs_a_kernel_that_ran() {
 	local empty=$tmp/empty.elf
 	: >"$empty"
 	expect 1 "boot\.sh: FAIL: exit status 1, but no kernel reported a failure.*unable to find CPU model 'nosuch'" \
 		bash kernel/boot.sh -f -c nosuch bamboo "$empty"
+	expect 1 "boot\.sh: FAIL: exit status 1, but no kernel reported a failure" \
+		bash kernel/boot.sh -f -c $'nope\nfault: vector 7 (program) at 0x100' bamboo "$empty"
 	expect 1 "boot\.sh: FAIL: exit status 1, but no kernel reported a failure.*could not load kernel" \
 		bash kernel/boot.sh -f bamboo "$empty"
 	expect 1 "boot\.sh: FAIL: exit status 1, but no kernel reported a failure" \
@@ -417,6 +460,22 @@ case_boot_tree_where_the_kernel_finds_it() {
 EOF
 	expect 2 "^boot\\.sh: -T on virtex-ml507: readelf finds no loadable segment in $empty: " \
 		bash kernel/boot.sh -T "$tree" virtex-ml507 "$empty"
+	# Only the kernel's word counts, not a line of QEMU's standard error.
+	expect 1 '^boot\.sh: FAIL: -T: the kernel never said where it found its device tree' \
+		env TREE_AT=0x1800000 TREE_FD=2 bash kernel/boot.sh -T "$tree" bamboo "$dir/dynamic.elf"
+	# The names as given, a newline they end with included, beside files
+	# named without it.
+	local nl=$'\n'
+	rm -f "$LOADED" "$LOADED.kernel"
+	cp "$dir/dynamic.elf" "$dir/image.elf$nl"
+	printf 'the other tree' >"$tree$nl"
+	{ cat "$tree$nl"; head -c 65536 /dev/zero; } >"$tmp/padded"
+	expect 0 '^boot\.sh: ok \(bamboo, exit status 0\)$' \
+		env TREE_AT=0x1800000 bash kernel/boot.sh -T "$tree$nl" bamboo "$dir/image.elf$nl"
+	holds "the tree whose name ends in a newline written" \
+		"another tree written: $(head -c 20 "$LOADED" 2>/dev/null | cat -v)" cmp -s "$tmp/padded" "$LOADED"
+	holds "the image whose name ends in a newline booted" \
+		"QEMU booted '$(cat -v "$LOADED.kernel" 2>/dev/null)'" [ "$(cat "$LOADED.kernel"; echo .)" = "$dir/image.elf$nl." ]
 }
 
 # CTRL-C (SIGINT to boot.sh's process group, which what timeout runs has
@@ -507,10 +566,23 @@ case_boot_one_time_limit() {
 	writer=$!
 	expect 1 '^boot\.sh: FAIL: no end after 3 s$' bash kernel/boot.sh -t 3 -T "$fifo" bamboo "$img"
 	wait "$writer" || true
-	given=$(sed -n 's/^timeout \([0-9.]*\) qemu-system-ppc .*/\1/p' "$CALLS")
+	given=$(sed -n 's/^timeout -k 2 \([0-9.]*\) qemu-system-ppc .*/\1/p' "$CALLS")
 	holds "QEMU was given what was left of the limit: $given s" \
 		"QEMU was given ${given:-no time limit} s, after 2 s of the 3 spent on the tree" \
 		awk -v s="$given" 'BEGIN { exit !(s != "" && s <= 1) }'
+	# A QEMU that ignores SIGTERM is killed 2 s after the limit, and the
+	# run fails, saying so, with -H too.  (The outer timeout only bounds
+	# a boot.sh that waits for it for ever; what is left, killed here.)
+	standin qemu-system-ppc 'trap "" TERM; while :; do sleep 0.1; done'
+	local h left
+	for h in '' -H; do
+		expect 1 "^boot\\.sh: FAIL: .*2 s.*: QEMU did not end on SIGTERM, and was killed 2 s later$" \
+			timeout -k 1 20 bash kernel/boot.sh ${h:+"$h"} -t 2 bamboo "$img"
+		left=$(left_behind)
+		holds "boot.sh ${h:+$h }-t 2, QEMU deaf to SIGTERM: nothing left running" "left running: $left" [ -z "$left" ]
+		# shellcheck disable=SC2046 # pids
+		kill -KILL $(cut -d: -f1 <<<"$left") 2>/dev/null || true
+	done
 }
 
 # interrupted SCRIPT: run tools/SCRIPT in $tmp/tree, in a process group
@@ -907,6 +979,88 @@ a 1 1 1 20;b 2 5 3 0;c 1 9 4 52;null 1 0 0 7||--check|1|^FAIL  workload b under 
 $fine|null|--against|1|^FAIL  workload null did not run under qemu
 a 1 1 1 20;null 1 0 0 7||--against|1|^FAIL  1 workloads, which do not tell the costs per call, byte and comparison apart$
 EOF
+}
+
+# The registry's readers read it alike: CMake's (cmake/zenknsBoards.cmake),
+# boot.sh's and fdtwrite.py's, each in a copy of the tree's files whose
+# registry a row changes: a comment of letters beyond ASCII and of the
+# characters CMake's lists take for their own ("[", "]", ";", "\"); a tab
+# after "board", blanks and a tab before it.  Each gives the boards (and
+# CMake's and fdtwrite.py's their facts) of the registry as it is.  A
+# board, or a processor model, listed twice is refused by CMake's, named.
+case_registry_readers_agree() {
+	local r=$tmp/r file=$tmp/file path
+	for path in kernel/boards.txt kernel/boot.sh tools/lib.sh cmake/zenknsBoards.cmake tests/kernel/fdtwrite.py; do
+		mkdir -p "$r/${path%/*}"
+		cp "$path" "$r/$path"
+	done
+	: >"$file"
+	cat >"$tmp/read.cmake" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+set(PROJECT_SOURCE_DIR ${ROOT})
+include(${ROOT}/cmake/zenknsBoards.cmake)
+zenkns_read_boards()
+foreach(b IN LISTS all_boards)
+	list(JOIN compatible_${b} / c)
+	message("${b} ${family_${b}} ${tree_at_${b}} ${failure_${b}} ${smp_${b}} ${qemu_tree_${b}} ${c}")
+endforeach()
+EOF
+	local want names what program refusal got rc
+	want=$(awk '$1 == "board" { $1 = ""; print substr($0, 2) }' kernel/boards.txt)
+	names=$(cut -d ' ' -f 1 <<<"$want" | paste -sd ' ' -)
+	while IFS='|' read -r what program refusal; do
+		awk "$program" kernel/boards.txt >"$r/kernel/boards.txt"
+		rc=0
+		got=$(cmake -DROOT="$r" -P "$tmp/read.cmake" 2>&1) || rc=$?
+		if [ -n "$refusal" ]; then
+			# (CMake wraps the message at blanks.)
+			got=$(tr -s ' \n' '  ' <<<"$got")
+			if [ "$rc" -ne 0 ] && grep -Eq -- "$refusal" <<<"$got"; then
+				ok "$what: refused by CMake's reader, named"
+			else
+				fail "$what: CMake's reader exits $rc: $got"
+			fi
+			continue
+		fi
+		holds "$what: CMake's reader gives the registry's boards and facts" \
+			"$what: CMake's reader exits $rc and gives: $(paste -sd '|' <<<"$got")" [ "$rc.$got" = "0.$want" ]
+		got=$({ bash "$r/kernel/boot.sh" nosuch "$file" 2>&1 || true; } |
+			sed -n 's/^boot\.sh: no such board: nosuch (\(.*\))$/\1/p')
+		holds "$what: boot.sh's reader gives the registry's boards" \
+			"$what: boot.sh's reader gives: $got" [ "$got" = "$names" ]
+		got=$(python3 -B -c 'import sys; sys.path[:0] = sys.argv[1:]; import fdtwrite as f
+for b in f.FAMILY: print(b, f.FAMILY[b], "/".join(c.decode() for c in f.COMPATIBLE[b].split(b"\0")[:-1]))' \
+			"$r/tests/kernel" 2>&1) || true
+		holds "$what: fdtwrite.py's reader gives the registry's boards, families and compatibles" \
+			"$what: fdtwrite.py's reader gives: $(paste -sd '|' <<<"$got")" \
+			[ "$got" = "$(awk '{ print $1, $2, $7 }' <<<"$want")" ]
+	done <<'EOF'
+the registry as it is|1|
+a comment of letters beyond ASCII, brackets, a ";" and a "\"|NR == 3 { print "# Grüße, ü: [a;b] \\" } 1|
+a tab after "board", blanks and a tab before it|$2 == "sam460ex" { sub(/^board /, "board\t") } $2 == "ppce500" { $0 = "  \t" $0 } 1|
+a board listed twice|1; $1 == "board" && $2 == "virtex-ml507"|kernel/boards\.txt, line [0-9]+: the board virtex-ml507 again \(first at line [0-9]+\)
+a processor model listed twice|1; $1 == "cpu" && $3 == "mpc8572"|kernel/boards\.txt, line [0-9]+: the processor model mpc8572 again \(first at line [0-9]+\)
+a processor model in two families|1; $3 == "440epa" { print "cpu e500 440epa e500v1" }|kernel/boards\.txt, line [0-9]+: the processor model 440epa again \(first at line [0-9]+\)
+EOF
+}
+
+# deps-cover.py sees the CMake forms the tree calls programs in,
+# execute_process(COMMAND PROGRAM ...) and COMMAND ${CMAKE_COMMAND} -E env
+# NAME=VALUE... PROGRAM: in a copy of the tree with a CMake file that
+# calls two programs so, which no package gives, it names both.
+case_deps_cover_sees_cmake_calls() {
+	local tree=$tmp/tree rc=0 program
+	copy_tree "$tree"
+	cat >"$tree/cmake/zenknsCalls.cmake" <<'EOF'
+execute_process(COMMAND nosuch-program-a --version)
+add_test(NAME t COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C --unset=X "A=b c" nosuch-program-b x)
+EOF
+	python3 "$tree/tests/tools/deps-cover.py" >"$tmp/out" 2>&1 || rc=$?
+	for program in nosuch-program-a nosuch-program-b; do
+		holds "deps-cover.py names $program, which no package gives" \
+			"deps-cover.py exits $rc and does not name $program: $(tail -n 3 "$tmp/out" | paste -sd '|' -)" \
+			grep -q "^FAIL  $program is not on this machine's PATH; called at cmake/zenknsCalls\\.cmake:[12]$" "$tmp/out"
+	done
 }
 
 # The cases: every function case_NAME above.
