@@ -10,13 +10,16 @@ BOARD names a board of the board registry, kernel/boards.txt; APPEND, the
 boot command line, is passed as it stands (with -E, its backslash escapes
 are read as printf's %b reads them, so that \\ooo writes any byte but 0,
 which cannot be passed, as \\c, which would end the line, cannot; a % stays
-a %).  The run passes when QEMU exits 0 and the last line reads \"N passed,
-0 failed\"; with -f when the kernel ran and failed instead: QEMU exits
-non-zero after a last line \"N passed, M failed\" with M above 0, or a fault
-line.  On a board without a panic device (boards.txt says which) QEMU
-exits 0 either way, and the output alone is judged.  Every -e REGEX must
-match a line of the output (grep -E); the -l LINEs must be lines of the
-output, whole and in a row.
+a %).  The run is judged by what the kernel printed (the serial console,
+QEMU's standard output; QEMU's own words, on its standard error, are
+shown on boot.sh's and count for nothing).  It passes when QEMU exits 0
+and the last line reads \"N passed, 0 failed\"; with -f when the kernel ran
+and failed instead: QEMU exits non-zero after a last line \"N passed, M
+failed\" with M above 0, or a fault line.  On a board without a panic
+device (boards.txt says which) QEMU exits 0 either way, and the output
+alone is judged.  A banner line \"zenkns bare-metal kernel on B, ...\" must
+name BOARD; every -e REGEX must match a line of the output (grep -E); the
+-l LINEs must be lines of the output, whole and in a row.
 -c and -m choose the processor model and the memory (128M); -T TREE writes
 the file TREE, and 64 KiB of 0 bytes after it, over the device tree QEMU
 made, where the kernel finds it (not an empty one, nor one over 256 MiB; a
@@ -25,13 +28,17 @@ built with dtc; on virtex-ml507, not with an initrd, past which QEMU moves
 its tree), and the run passes only where the kernel says it found its tree
 there; -p leaves out the PCI panic device (a failed run then says so and
 halts, and is judged a failure when the time limit cuts it), -q adds an
-argument to QEMU's own (-q -dtb -q FILE gives QEMU another tree), -Q names
-the QEMU program (qemu-system-ppc; qemu-system-ppc64 has more cores).
-The whole run, reading TREE included, has SECONDS (default 60): a run
-that hangs is cut then and fails; with -H it passes only so, to show that
-the limit works.  An interrupt (CTRL-C), a TERM or a HUP stops what runs
-(QEMU, dtc, the read of TREE) and ends the run at once, with status 130,
-143 or 129."
+argument to QEMU's own (-q -dtb -q FILE gives QEMU another tree; none may
+set the machine's type, which BOARD gives, and a -readconfig FILE must be
+a regular file), -Q names the QEMU program (qemu-system-ppc;
+qemu-system-ppc64 has more cores).  IMAGE and TREE are the files of these
+very names, a newline they end with included.
+The whole run, reading TREE included, has SECONDS (default 60, at most 9
+digits): a run that hangs is cut then and fails (what does not end on the
+SIGTERM is killed 2 s later, and the run fails, saying so); with -H it
+passes only so, to show that the limit works.  An interrupt (CTRL-C), a
+TERM or a HUP stops what runs (QEMU, dtc, the read of TREE) and ends the
+run at once, with status 130, 143 or 129."
 
 set -euo pipefail
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
@@ -84,7 +91,7 @@ machine_keys() {
 # do, in any spelling it takes (-initrd FILE, an initrd key in a -machine
 # option list, a -readconfig file's [machine] section; "--" for "-").
 qemu_machine() {
-	local i arg value list keys
+	local i arg value list first keys
 	for ((i = 0; i < ${#qemu[@]}; i++)); do
 		arg=${qemu[i]} value=${qemu[i + 1]-}
 		case $arg in
@@ -93,7 +100,8 @@ qemu_machine() {
 			# (",," is a comma inside a value; a first item without a
 			# "=" is the type.)
 			list=${value//,,/}
-			if [[ ${list%%,*} == [!=]*([!=]) || ,$list, == *,type=* ]]; then
+			first=${list%%,*}
+			if [[ -n $first && $first != *=* || ,$list, == *,type=* ]]; then
 				usage_error "$arg $value sets QEMU's machine type, which BOARD gives ($board)"
 			fi
 			[[ ,$list, != *,initrd=* ]] || initrd=${initrd:-"$arg $value"}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools_test.sh - the tools as a hostile user runs them: usage errors, boot.sh's verdicts, its -T, signals and time limit, escapes and commas, build.sh and test.sh interrupted, two build.sh at once, build.sh and .ci/run from awkward paths, a ";" in the path
+# tools_test.sh - the tools as a hostile user runs them: usage errors, boot.sh's verdicts, its -T, signals and time limit, escapes and commas, build.sh and test.sh interrupted, two build.sh at once, build.sh and .ci/run from awkward paths, a ";" in the path, the registry's readers, deps-cover.py's CMake forms
 # SPDX-License-Identifier: MIT
 #
 # tools_test.sh CASE: runs one case (tests/CMakeLists.txt makes a test of
