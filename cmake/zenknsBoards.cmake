@@ -6,7 +6,8 @@
 #   all_boards, families      every board and every family, in order
 #   boards_<family>           its boards, in order
 #   family_<board>, tree_at_<board>, failure_<board>, smp_<board>,
-#   qemu_tree_<board>, compatible_<board> (a list of its strings)
+#   qemu_tree_<board>, compatible_<board> (a list of its strings),
+#   initrd_at_<board>
 #   models_<family>, core_<model>
 #   unknown_<family>          its unknown models, MODEL|PVR|QEMU each
 #   runs_<machine>            the cores (or unknown models) that run its code
@@ -26,7 +27,7 @@ function(zenkns_read_boards)
 	string(REPLACE "\n" ";" lines "${text}")
 	set(names all_boards families board_sources)
 	string(CONCAT board_line "^board ([a-z0-9-]+) ([a-z0-9]+) (0x[0-9a-f]+|image[+]) (panic|output) ([1-9][0-9]*) "
-		"(made|[a-z0-9-]+[.]dtb|[a-z0-9-]+[.]dts) ([A-Za-z0-9,._+-]+(/[A-Za-z0-9,._+-]+)*)$")
+		"(made|[a-z0-9-]+[.]dtb|[a-z0-9-]+[.]dts) ([A-Za-z0-9,._+-]+(/[A-Za-z0-9,._+-]+)*) (0x[0-9a-f]+|image[+])$")
 	set(n 0)
 	foreach(line IN LISTS lines)
 		math(EXPR n "${n} + 1")
@@ -66,8 +67,9 @@ function(zenkns_read_boards)
 			set(smp_${b} ${CMAKE_MATCH_5})
 			set(qemu_tree_${b} ${CMAKE_MATCH_6})
 			string(REPLACE "/" ";" compatible_${b} "${CMAKE_MATCH_7}")
+			set(initrd_at_${b} ${CMAKE_MATCH_9})
 			list(APPEND names boards_${f} family_${b} tree_at_${b}
-				failure_${b} smp_${b} qemu_tree_${b} compatible_${b})
+				failure_${b} smp_${b} qemu_tree_${b} compatible_${b} initrd_at_${b})
 		elseif(line MATCHES "^cpu ([a-z0-9]+) ([a-z0-9_-]+) (.+)$")
 			list(APPEND models_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
 			set(core_${CMAKE_MATCH_2} "${CMAKE_MATCH_3}")
@@ -93,7 +95,8 @@ endfunction()
 # zenkns_boards_header(<file>): the board table's rows for kernel/board.h
 # and board.c, after zenkns_read_boards(): BOARD_FACTS_<id>, the members
 # of board <id>'s struct board that the registry gives (its name, the
-# first string of its compatible, its family), and BOARDS(X), X(<id>) for
+# first string of its compatible, its family, where QEMU puts an initrd:
+# 0 for "image+"), and BOARDS(X), X(<id>) for
 # every board in the registry's order; <id> is the name with "_" for "-".
 function(zenkns_boards_header file)
 	set(rows)
@@ -102,8 +105,12 @@ function(zenkns_boards_header file)
 		string(REPLACE "-" "_" id ${b})
 		list(GET compatible_${b} 0 compatible)
 		string(TOUPPER ${family_${b}} family)
+		set(initrd_at ${initrd_at_${b}}u)
+		if(initrd_at STREQUAL "image+u")
+			set(initrd_at 0)
+		endif()
 		string(APPEND rows "#define BOARD_FACTS_${id} .name = \"${b}\", .compatible = \"${compatible}\", "
-			".family = FAMILY_${family}\n")
+			".family = FAMILY_${family}, .initrd_at = ${initrd_at}\n")
 		string(APPEND ids " X(${id})")
 	endforeach()
 	file(CONFIGURE OUTPUT ${file} CONTENT [[

@@ -6,11 +6,11 @@
 #define MAPPED 0x10000000u
 
 /*
- * QEMU enters with two TLB entries of 2 GiB each, all 4 GiB one to one, and
- * puts an initrd at 0x1900000, after the tree.  RAM and this image lie in
- * the first 256 MiB, so that the addresses above it up to 2 GiB fault:
- * the guard.  The devices one to one: PCI memory at 0xd0000000, the
- * registers (the UART, the PCI bridge's) at 0xe0000000.
+ * QEMU enters with two TLB entries of 2 GiB each, all 4 GiB one to one.
+ * RAM and this image lie in the first 256 MiB, so that the addresses
+ * above it up to 2 GiB fault: the guard.  The devices one to one: PCI
+ * memory at 0xd0000000, the registers (the UART, the PCI bridge's) at
+ * 0xe0000000.
  */
 static void
 early(void)

@@ -16,8 +16,7 @@
 #define PCI_WINDOW 0xd0000000u
 
 /*
- * QEMU enters with one TLB entry of 2 GiB at 0, and puts an initrd at
- * 0x1900000, after the tree, as on bamboo; the devices lie at 36-bit
+ * QEMU enters with one TLB entry of 2 GiB at 0; the devices lie at 36-bit
  * physical addresses, which the 440's TLB reaches through each entry's
  * extended page number.  RAM and this image in the first 256 MiB (above
  * it faults: the guard); the peripherals at 0x4_ef60_0000 where bamboo

@@ -6,9 +6,8 @@
 #define MAPPED 0x10000000u
 
 /*
- * QEMU enters with two TLB entries of 2 GiB each, all 4 GiB one to one,
- * and puts an initrd right after the image, and the tree after that.  RAM
- * and this image in the first 256 MiB (above it faults: the guard); the
+ * QEMU enters with two TLB entries of 2 GiB each, all 4 GiB one to one.
+ * RAM and this image in the first 256 MiB (above it faults: the guard); the
  * Xilinx peripherals one to one at 0x80000000, among them the 16550, whose
  * byte-wide registers lie in the last byte of a word each.
  */
@@ -25,7 +24,6 @@ const struct board board_virtex_ml507 = {
 	BOARD_FACTS(virtex_ml507),
 	.entry = UINTPTR_MAX,
 	.mapped = MAPPED,
-	.initrd_before_tree = 1,
 	.early = early,
 	.uart = (volatile uint8_t *)0x83e01003u,
 	.uart_shift = 2,

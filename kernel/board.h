@@ -24,9 +24,10 @@ struct board {
 	 * 4 GiB), and what stays mapped from 0 once early() has run: the
 	 * tree and the image may lie anywhere below both. */
 	uintptr_t entry, mapped;
-	/* QEMU puts an initrd right after the image, and the tree after it
-	 * (else at an address above every second address move() tries). */
-	int initrd_before_tree;
+	/* Where QEMU puts an initrd (the registry's INITRD), whose size
+	 * only /chosen of QEMU's own tree names; 0: right after the image,
+	 * and the tree after it. */
+	uintptr_t initrd_at;
 	/* Map what the board needs before the console works: the same TLB
 	 * entries on every board of a family, so that a board tried after
 	 * another finds none of the other's left. */
@@ -210,7 +211,7 @@ void ppc440_reset(void) __attribute__((noreturn));
  * it, mapped at E500_CCSR (TLB1 entry 2), and a PCI window above it.  QEMU
  * enters with the first 64 MiB mapped (TLB1 entry 0, which early() leaves
  * as it is; entry 1 on the cores it releases later, smp.c), and puts an
- * initrd at 64 MiB, past them. */
+ * initrd past them (the registry's INITRD). */
 #define E500_CCSR           0xe0000000u
 #define E500_UART0          (E500_CCSR + 0x4500u)
 #define E500_PCI_WINDOW     (E500_CCSR + 0x100000u)

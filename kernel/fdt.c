@@ -561,3 +561,37 @@ fdt_bootargs(const struct fdt *t, const unsigned char **line, uint32_t *len,
 		(*len)--;
 	return st;
 }
+
+uint32_t
+fdt_claimed(const void *addr, size_t avail)
+{
+	uint32_t have = avail > 0xffffffffu ? 0xffffffffu : (uint32_t)avail;
+	const unsigned char *p;
+
+	if (addr == NULL || (p = span(addr, have, 0, 8)) == NULL ||
+	    fdt_magic(p) != FDT_MAGIC)
+		return 0;
+	return fdt_totalsize(p);
+}
+
+int
+fdt_next_reservation(const struct fdt *t, uint32_t *cursor, uint64_t *addr,
+                     uint64_t *size)
+{
+	const unsigned char *p = span(t->base, t->size, 0, FDT_V16_HEADER);
+	uint32_t rsv;
+
+	/* fdt_open() has checked the header, and the entries up to the
+	 * terminating one, all inside the tree. */
+	if (p == NULL || (rsv = fdt_off_mem_rsvmap(p)) > t->size ||
+	    *cursor > (t->size - rsv) / FDT_RSV_ENTRY ||
+	    (p = span(t->base, t->size, rsv + *cursor * FDT_RSV_ENTRY,
+	              FDT_RSV_ENTRY)) == NULL)
+		return FDT_NO_PROP;
+	*addr = (uint64_t)be32(p) << 32 | be32(p + 4);
+	*size = (uint64_t)be32(p + 8) << 32 | be32(p + 12);
+	if (*size == 0)
+		return FDT_NO_PROP;
+	(*cursor)++;
+	return FDT_FOUND;
+}

@@ -78,6 +78,17 @@ int fdt_string_index(const unsigned char *list, uint32_t len, const char *want);
 int fdt_bootargs(const struct fdt *t, const unsigned char **line, uint32_t *len,
                  struct fdt_problem *why);
 
+/* The bytes the tree at addr claims, its header's totalsize, where its
+ * magic number and totalsize lie inside the avail bytes that may be read;
+ * else 0.  Nothing else is read: for a tree fdt_open() refused. */
+uint32_t fdt_claimed(const void *addr, size_t avail);
+
+/* The entries of the memory reservation block, one a call: *cursor
+ * starts at 0, and each call that finds the next entry (an address and a
+ * size) moves it on.  FDT_NO_PROP at the terminating entry, of size 0. */
+int fdt_next_reservation(const struct fdt *t, uint32_t *cursor, uint64_t *addr,
+                         uint64_t *size);
+
 /* How many times the walk has read the tree, at most 8 bytes each (it
  * does not read the values it hands out): its work.  No call reads a tree
  * of size bytes more than FDT_SPANS_MAX(size) times, so the time is

@@ -47,18 +47,21 @@ struct run {
 };
 
 /* move.c: copy the image to the second address, relocate the copy for it
- * and run it, handing it run and the tree (t, once checked, or null): the
- * copy stays inside RAM and what the board maps, clear of the tree and of
- * the initrd it names, or the one QEMU put where the board says.  With
- * leave_one, the unit's first .got2 word is left as it is, for the tests.
- * Returns only when no second address will do, having said why. */
+ * and run it, handing it run and the tree p picked the board by: the copy
+ * stays inside RAM and what the board maps, clear of the tree (refused or
+ * not), of the initrd it names, or the one QEMU puts where the board
+ * says, and of what it reserves.  With leave_one, the unit's first .got2
+ * word is left as it is, for the tests.  Returns only when no second
+ * address will do, having said why. */
 struct fdt;
-void move(const void *fdt, const struct fdt *t, struct run *run, int leave_one);
+struct pick;
+void move(const struct pick *p, struct run *run, int leave_one);
 
 /* The initrd /chosen names, [*start, *stop), or none (both 0): a pair of
  * which either bound is missing or malformed, whose start lies past its
- * end, or which runs past the end of RAM (where that lies below what is
- * mapped), names none, said so with say. */
+ * end, or which runs past the end of RAM (where the kernel found that
+ * end: below what the tree may be read from, ram_end), names none, said
+ * so with say. */
 void initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop,
                    int say);
 
@@ -68,7 +71,6 @@ void initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop,
  * waiting (prev).  Each says what it does, and adds its verdicts to run's;
  * a run on one core says so in a line.  With stall, the last core to be
  * released stops before it reports, for the tests. */
-struct pick;
 void smp_start(const struct pick *p, struct run *run, int stall);
 void smp_again(const struct pick *p, const struct run *prev, struct run *run);
 /* Whether the core that calls it is the first, which runs kmain(). */

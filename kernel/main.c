@@ -366,9 +366,9 @@ fail_if_asked(struct run *r)
 
 /* On to the second address; back only where there is none, said. */
 static void
-move_on(const struct pick *p, const void *fdt, struct run *r)
+move_on(const struct pick *p, struct run *r)
 {
-	move(fdt, p->tree == FDT_FOUND ? &p->t : NULL, r, want_unrelocated);
+	move(p, r, want_unrelocated);
 	r->failed++;
 }
 
@@ -387,7 +387,7 @@ finish(struct run *r, const struct run *prev)
 /* The first run, where the image was loaded; it ends by moving on to the
  * second address, or, where it cannot, with its verdict. */
 static void __attribute__((noreturn))
-first_run(const struct pick *p, const void *fdt, struct run *here)
+first_run(const struct pick *p, struct run *here)
 {
 	struct split sp = {.digest = FOLD_START};
 	int tree_failed;
@@ -402,7 +402,7 @@ first_run(const struct pick *p, const void *fdt, struct run *here)
 	fail_if_broken(here, tree_failed); /* the tree, the core */
 	smp_start(p, here, want_stall);    /* every core at once */
 	say_tally(here);                   /* this run's verdict */
-	move_on(p, fdt, here);             /* the second run */
+	move_on(p, here);                  /* the second run */
 	finish(here, NULL);                /* no second address */
 }
 
@@ -441,6 +441,6 @@ kmain(const void *fdt, const struct run *prev, uint32_t relocated)
 	if (board == NULL)
 		halt();
 	if (prev == NULL)
-		first_run(&p, fdt, &here);
+		first_run(&p, &here);
 	second_run(&p, prev, &here);
 }

@@ -86,48 +86,90 @@ initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop, int say)
 	}
 }
 
-/* Whether the copy at to, of end - to bytes, keeps clear of what must
- * stay where it is: the tree, and the initrd.  Says why not. */
-static int
-clear_of(uintptr_t to, uintptr_t end, const void *fdt, const struct fdt *t,
-         uint64_t start, uint64_t stop)
-{
-	uintptr_t tree = (uintptr_t)fdt;
+/* What the copy keeps clear of: the tree, the initrd, and what the
+ * tree reserves. */
+struct keep {
+	const struct fdt *t;     /* the tree, once checked, or null */
+	uint64_t tree, tree_end; /* the tree, as far as it is bounded */
+	uint64_t start, stop;    /* the initrd, or none (start >= stop) */
+};
 
-	if (t != NULL && tree < end && to < tree + t->size) {
+/* Whether the copy at to, of end - to bytes, keeps clear of what must
+ * stay where it is.  Says why not. */
+static int
+clear_of(uintptr_t to, uintptr_t end, const struct keep *k)
+{
+	uint32_t i = 0;
+	uint64_t at, size;
+
+	if (k->tree < end && to < k->tree_end) {
 		kprintf("move: 0x%x to 0x%x holds the device tree, at 0x%x\n",
-		        (unsigned)to, (unsigned)end, (unsigned)tree);
+		        (unsigned)to, (unsigned)end, (unsigned)k->tree);
 		return 0;
 	}
-	if (start < stop && start < end && to < stop) {
+	if (k->start < k->stop && k->start < end && to < k->stop) {
 		kprintf("move: 0x%x to 0x%x holds the initrd, at 0x%x\n",
-		        (unsigned)to, (unsigned)end, (unsigned)start);
+		        (unsigned)to, (unsigned)end, (unsigned)k->start);
 		return 0;
 	}
+	/* Where QEMU puts one, if it was given one: all above it may be the
+	 * initrd, but where the tree names one there, whose end it says. */
+	if (board->initrd_at != 0 && end > board->initrd_at &&
+	    !(k->start < k->stop && k->start == board->initrd_at)) {
+		kprintf("move: 0x%x to 0x%x reaches 0x%x, where QEMU puts an "
+		        "initrd on %s, which the tree does not name there\n",
+		        (unsigned)to, (unsigned)end, (unsigned)board->initrd_at,
+		        board->name);
+		return 0;
+	}
+	while (k->t != NULL &&
+	       fdt_next_reservation(k->t, &i, &at, &size) == FDT_FOUND)
+		if (at < end && (at >= to || size > to - at)) {
+			kprintf("move: 0x%x to 0x%x holds memory the tree "
+			        "reserves, from 0x%x\n",
+			        (unsigned)to, (unsigned)end, (unsigned)at);
+			return 0;
+		}
 	return 1;
 }
 
 void
-move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
+move(const struct pick *p, struct run *run, int leave_one)
 {
 	uintptr_t from = (uintptr_t)__kernel_start;
 	uintptr_t size = (uintptr_t)__image_end - from;
 	uintptr_t span = (uintptr_t)__bss_end - from, to = 0, skip = 0;
-	uint64_t start, stop;
+	struct keep k = {.t = p->tree == FDT_FOUND ? &p->t : NULL,
+	                 .tree = p->at,
+	                 .tree_end = p->at};
 
-	initrd_bounds(t, &start, &stop, 1);
+	/*
+	 * The tree, as far as it can be bounded.  One that fdt_open()
+	 * refused ends where its header's totalsize says, where its magic
+	 * number and totalsize lie in what may be read: that assumes what
+	 * was written there (QEMU writes totalsize bytes) is no longer, and
+	 * a totalsize past readable memory keeps the copy below the tree.
+	 * Nothing else of a refused tree is trusted: it names no initrd and
+	 * reserves nothing.  Without the magic number there is no tree to
+	 * keep clear of.
+	 */
+	if (k.t != NULL)
+		k.tree_end += k.t->size;
+	else if (p->at < p->readable)
+		k.tree_end +=
+			fdt_claimed((const void *)p->at, p->readable - p->at);
+	initrd_bounds(k.t, &k.start, &k.stop, 1);
 	/* None named (the tree refused, or not QEMU's), where QEMU puts an
 	 * initrd right after the image and the tree after it: whatever lies
 	 * between them, when the tree lies past where QEMU puts it without
 	 * one (16 KiB past the image's end, rounded down to 8 KiB). */
-	uintptr_t tree = (uintptr_t)fdt;
-	if (start >= stop && board->initrd_before_tree &&
-	    tree > ((from + span + 0x4000u) & ~(uintptr_t)0x1fffu)) {
-		start = from + span;
-		stop = tree;
+	if (k.start >= k.stop && board->initrd_at == 0 &&
+	    p->at > ((from + span + 0x4000u) & ~(uintptr_t)0x1fffu)) {
+		k.start = from + span;
+		k.stop = p->at;
 		kprintf("move: no initrd named; what lies between the image "
 		        "and the tree, 0x%x to 0x%x, is taken for QEMU's\n",
-		        (unsigned)start, (unsigned)stop);
+		        (unsigned)k.start, (unsigned)k.stop);
 	}
 
 	/* The distances up; then the first 64 KiB past the initrd and the
@@ -138,9 +180,9 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 	for (size_t i = 0; i < sizeof distances / sizeof distances[0]; i++)
 		if (distances[i] >= span)
 			cand[n++] = from + distances[i];
-	uint64_t past = start < stop ? stop : 0;
-	if (t != NULL && (uintptr_t)fdt + t->size > past)
-		past = (uintptr_t)fdt + t->size;
+	uint64_t past = k.start < k.stop ? k.stop : 0;
+	if (k.tree_end > past)
+		past = k.tree_end;
 	past = (past + 0xffffu) & ~(uint64_t)0xffffu;
 	if (past >= from + span && past < board->mapped)
 		cand[n++] = (uintptr_t)past;
@@ -160,7 +202,7 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 			        (unsigned)at, (unsigned)end, (unsigned)ram_end);
 			continue;
 		}
-		if (!clear_of(at, end, fdt, t, start, stop))
+		if (!clear_of(at, end, &k))
 			continue;
 		memcpy((void *)at, __kernel_start, size);
 		if (memcmp((void *)at, __kernel_start, size) != 0) {
@@ -191,5 +233,5 @@ move(const void *fdt, const struct fdt *t, struct run *run, int leave_one)
 	void (*entry)(const void *, const struct run *) =
 		(void (*)(const void *, const struct run *))(
 			to + ((uintptr_t)_start_moved - from));
-	entry(fdt, run);
+	entry((const void *)p->at, run);
 }
