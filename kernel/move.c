@@ -112,12 +112,13 @@ clear_of(uintptr_t to, uintptr_t end, const struct keep *k)
 		        (unsigned)to, (unsigned)end, (unsigned)k->start);
 		return 0;
 	}
-	/* Where QEMU puts one, if it was given one: all above it may be the
-	 * initrd, but where the tree names one there, whose end it says. */
-	if (board->initrd_at != 0 && end > board->initrd_at &&
-	    !(k->start < k->stop && k->start == board->initrd_at)) {
+	/* Where QEMU puts one, if it was given one, whatever the tree says
+	 * (one of one's own may name another, or none): all above it may be
+	 * the initrd.  It lies above every distance up (or past what is
+	 * mapped): this bounds the copy past the tree or a named initrd. */
+	if (board->initrd_at != 0 && end > board->initrd_at) {
 		kprintf("move: 0x%x to 0x%x reaches 0x%x, where QEMU puts an "
-		        "initrd on %s, which the tree does not name there\n",
+		        "initrd on %s\n",
 		        (unsigned)to, (unsigned)end, (unsigned)board->initrd_at,
 		        board->name);
 		return 0;

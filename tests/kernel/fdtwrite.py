@@ -5,8 +5,8 @@
 (a board of kernel/boards.txt, whose compatible the root takes).
 
 A tree is built from nodes, then serialised as the format says: a 40-byte
-header, an empty memory reservation block, the structure block, the strings
-block.  Each case starts from a good tree and breaks one thing, so that the
+header, the memory reservation block (empty unless a case fills it), the
+structure block, the strings block.  Each case starts from a good tree and breaks one thing, so that the
 kernel must say what and where."""
 
 import os
@@ -19,21 +19,21 @@ BEGIN_NODE, END_NODE, PROP, NOP, END = 1, 2, 3, 4, 9
 
 
 def registry():
-    """Each board of kernel/boards.txt, in order: its family, and the root's
-    compatible in QEMU's tree.  Its fields are apart by blanks and tabs, as
-    for its other readers, and the rest of its lines (comments) may hold any
-    bytes."""
+    """Each board of kernel/boards.txt, in order: its family, where QEMU puts
+    its tree and an initrd, and the root's compatible in QEMU's tree.  Its
+    fields are apart by blanks and tabs, as for its other readers, and the
+    rest of its lines (comments) may hold any bytes."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kernel/boards.txt")
-    family, compatible = {}, {}
+    family, tree_at, compatible, initrd_at = {}, {}, {}, {}
     with open(path, encoding="utf-8", errors="surrogateescape") as f:
         for row in (re.split(r"[ \t]+", line.rstrip("\n").strip(" \t")) for line in f):
             if row[0] == "board":
-                family[row[1]] = row[2]
+                family[row[1]], tree_at[row[1]], initrd_at[row[1]] = row[2], row[3], row[8]
                 compatible[row[1]] = b"".join(c.encode() + b"\0" for c in row[7].split("/"))
-    return family, compatible
+    return family, tree_at, compatible, initrd_at
 
 
-FAMILY, COMPATIBLE = registry()
+FAMILY, TREE_AT, COMPATIBLE, INITRD_AT = registry()
 # For each board, the first board of another family, whose cores the board
 # does not take, and the first other board of its own family, whose console
 # is not there.
@@ -60,10 +60,12 @@ class Tree:
 NOP_TAG = None
 
 
-def raw(body, strings, tail=b"", **header):
-    """A tree of these structure and strings blocks; header fields can be
-    overridden by name, tail follows the strings block."""
-    off_struct = 40 + 16
+def raw(body, strings, tail=b"", rsv=(), **header):
+    """A tree of these structure and strings blocks, and of the reservations
+    rsv (address and size each); header fields can be overridden by name,
+    tail follows the strings block."""
+    rsvmap = b"".join(struct.pack(">QQ", a, s) for a, s in rsv) + be32(0, 0, 0, 0)
+    off_struct = 40 + len(rsvmap)
     fields = {
         "magic": MAGIC,
         "totalsize": off_struct + len(body) + len(strings) + len(tail),
@@ -77,7 +79,7 @@ def raw(body, strings, tail=b"", **header):
         "size_dt_struct": len(body),
     }
     fields.update(header)
-    return be32(*fields.values()) + be32(0, 0, 0, 0) + body + strings + tail
+    return be32(*fields.values()) + rsvmap + body + strings + tail
 
 
 def blocks(root, nameoff=None, first_offset=0):
@@ -112,8 +114,8 @@ def blocks(root, nameoff=None, first_offset=0):
     return b"".join(out) + be32(END), bytes(strings)
 
 
-def serialise(root, nameoff=None, **header):
-    return raw(*blocks(root, nameoff), **header)
+def serialise(root, nameoff=None, rsv=(), **header):
+    return raw(*blocks(root, nameoff), rsv=rsv, **header)
 
 
 HEADER = ("magic", "totalsize", "off_dt_struct", "off_dt_strings", "off_mem_rsvmap",
@@ -197,6 +199,18 @@ def cases(board):
     # 17 MiB, all but its first bytes free space: on virtex-ml507, where
     # the tree lies right after the image, it holds the second address.
     yield "padded-17M", serialise(t, totalsize=17 << 20)
+    if TREE_AT[board] == "image+":
+        # The same with a property of /cpus/cpu@0 named outside the
+        # strings block: refused, it holds the second address still.  And
+        # a file of 1 MiB so, which QEMU takes through -dtb (where its
+        # /chosen, which QEMU writes, must stay readable).
+        bad = good(board)
+        bad.children[0].children[0].props.append(("evil", b"\0"))
+        yield "padded-17M-name-outside", serialise(bad, nameoff={"evil": 0x7FFFFF},
+                                                   totalsize=17 << 20)
+        body, strings = blocks(bad, nameoff={"evil": 0x7FFFFF})
+        small = raw(body, strings)
+        yield "name-outside-1M", raw(body, strings, tail=bytes((1 << 20) - len(small)))
     yield "version-15", serialise(t, version=15, last_comp_version=15)
     yield "last-comp-version-18", serialise(t, version=18, last_comp_version=18)
     # 9 MiB below the tree, where the old walk went on 32 bits.
@@ -300,6 +314,20 @@ def cases(board):
     yield "initrd-at-the-second-address", serialise(good(board, chosen_props=[
         ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0, 0x1100000)),
         ("linux,initrd-end", be32(0x1200000))]))
+
+    # An initrd from 3 MiB up to where QEMU puts one, after the tree: every
+    # distance up holds it, and past it lies QEMU's.
+    if INITRD_AT[board] != "image+":
+        yield "initrd-up-to-qemus", serialise(good(board, chosen_props=[
+            ("bootargs", b"root=/dev/ram0\0"), ("linux,initrd-start", be32(0x300000)),
+            ("linux,initrd-end", be32(int(INITRD_AT[board], 16)))]))
+    # Memory the tree reserves where the kernel would put its copy: at the
+    # second address, and above 4 GiB where the low 32 bits of the address
+    # are 8 MiB above where the kernel is loaded; and from 16 MiB to the top
+    # of the 64 bits, where the end wraps to 0.
+    yield "reserved-at-the-second-address", serialise(t, rsv=[(0x100900000, 0x100000),
+                                                              (0x1100000, 0x100000)])
+    yield "reserved-to-the-top", serialise(t, rsv=[(0x1000000, (1 << 64) - 0x1000000)])
 
     # An initrd from the second address to 144 MiB, past 128 MiB of RAM.
     yield "initrd-past-128M", serialise(good(board, chosen_props=[
