@@ -21,8 +21,10 @@
 //   length -1), where the walk finds a value running past the block.
 // A compatible that does not end in 0 is malformed to the walk, while
 // libfdt hands it out.  The children of /cpus, and their reg, must be
-// libfdt's.  A command line found is split as the kernel splits
-// it, and every word checked.
+// libfdt's, and so must the reservations; the size the header claims
+// (fdt_claimed(), for a tree the walk refuses) is the totalsize of any
+// input with the magic number.  A command line found is split as the
+// kernel splits it, and every word checked.
 
 extern "C" {
 #include "cmdline.h"
@@ -35,6 +37,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if ZENKNS_FDT_ORACLE
@@ -284,6 +287,50 @@ oracle_children(const unsigned char *tree, size_t n, int open,
 #endif
 }
 
+// The reservations, as the walk finds them.
+std::vector<std::pair<uint64_t, uint64_t>>
+reservations(const struct fdt *t, size_t n)
+{
+	std::vector<std::pair<uint64_t, uint64_t>> found;
+	uint32_t cursor = 0;
+	uint64_t a, s;
+
+	while (counted(n, [&] {
+		       return fdt_next_reservation(t, &cursor, &a, &s);
+	       }) == FDT_FOUND) {
+		if (s == 0 || cursor > n / 16)
+			fail("a reservation of size 0, or more than the tree "
+			     "holds");
+		found.emplace_back(a, s);
+	}
+	return found;
+}
+
+// Whether libfdt finds the same reservations in a tree its full check
+// takes and the walk opened.
+void
+oracle_reservations(const unsigned char *tree, size_t n, int open,
+                    const std::vector<std::pair<uint64_t, uint64_t>> &found)
+{
+#if ZENKNS_FDT_ORACLE
+	if (open != FDT_FOUND || n < 40 || n > oracle_max ||
+	    fdt_totalsize(tree) > n || fdt_version(tree) < 16 ||
+	    fdt_check_full(tree, n) != 0)
+		return;
+	int count = fdt_num_mem_rsv(tree);
+	if (count < 0 || static_cast<size_t>(count) != found.size())
+		fail("the walk's reservations are not as many as libfdt's");
+	for (int i = 0; i < count; i++) {
+		uint64_t a, s;
+		if (fdt_get_mem_rsv(tree, i, &a, &s) != 0 ||
+		    a != found[i].first || s != found[i].second)
+			fail("a reservation that is not libfdt's");
+	}
+#else
+	(void)tree, (void)n, (void)open, (void)found;
+#endif
+}
+
 // Whether libfdt judges the tree as the walk does.
 void
 oracle(const unsigned char *tree, size_t n, int open, const fdt_problem &why,
@@ -387,11 +434,28 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t n)
 #endif
 		}
 	}
+	uint32_t claimed = 0;
+	counted(n, [&] {
+		claimed = fdt_claimed(tree, n);
+		return 0;
+	});
+	uint32_t magic = 0, total = 0;
+	for (size_t i = 0; i < 4 && n >= 8; i++) {
+		magic = magic << 8 | tree[i];
+		total = total << 8 | tree[4 + i];
+	}
+	if (claimed != (magic == 0xd00dfeedu ? total : 0) ||
+	    (open == FDT_FOUND && claimed != t.size))
+		fail("fdt_claimed is not the header's totalsize");
 	std::vector<child> found;
-	if (open == FDT_FOUND)
+	std::vector<std::pair<uint64_t, uint64_t>> reserved;
+	if (open == FDT_FOUND) {
 		found = children(&t, tree, n);
+		reserved = reservations(&t, n);
+	}
 	oracle(tree, n, open, why, cst, compat, clen, st, val, vlen);
 	oracle_children(tree, n, open, found);
+	oracle_reservations(tree, n, open, reserved);
 	std::free(tree);
 	return 0;
 }

@@ -9,7 +9,9 @@
 // wrap; a read past the tree faults, and a value outside it fails the
 // run, as does a call that reads the tree more than FDT_SPANS_MAX times.
 // The children of /cpus are walked too, each call of fdt_next_child()
-// moving its cursor on.
+// moving its cursor on, and so are the reservations; the size the header
+// claims (fdt_claimed()) is read of every tree, and is the size of one
+// opened.
 
 extern "C" {
 #include "fdtwalk.h"
@@ -122,8 +124,31 @@ walk(Placed &at, const std::vector<unsigned char> &tree, const char *name)
 	fdt_problem why{};
 	int st = counted("fdt_open", name, size,
 	                 [&] { return fdt_open(&t, b, size, &why); });
+	uint32_t claimed = 0;
+	counted("fdt_claimed", name, size, [&] {
+		claimed = fdt_claimed(b, size);
+		return 0;
+	});
 	if (st != FDT_FOUND)
 		return st;
+	if (claimed != t.size) {
+		std::printf("FAIL  %s: fdt_claimed is not the size of the "
+		            "tree opened\n",
+		            name);
+		std::exit(1);
+	}
+	// The reservations, up to the terminating one, inside the tree.
+	uint32_t rsv = 0;
+	uint64_t ra, rs;
+	while (counted("fdt_next_reservation", name, size, [&] {
+		       return fdt_next_reservation(&t, &rsv, &ra, &rs);
+	       }) == FDT_FOUND)
+		if (rs == 0 || rsv > size / 16) {
+			std::printf("FAIL  %s: a reservation of size 0, or "
+			            "more than the tree holds\n",
+			            name);
+			std::exit(1);
+		}
 	const unsigned char *v;
 	uint32_t n, len;
 	if (counted("fdt_compatible", name, size,
