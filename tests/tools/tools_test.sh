@@ -1002,7 +1002,7 @@ include(${ROOT}/cmake/zenknsBoards.cmake)
 zenkns_read_boards()
 foreach(b IN LISTS all_boards)
 	list(JOIN compatible_${b} / c)
-	message("${b} ${family_${b}} ${tree_at_${b}} ${failure_${b}} ${smp_${b}} ${qemu_tree_${b}} ${c}")
+	message("${b} ${family_${b}} ${tree_at_${b}} ${failure_${b}} ${smp_${b}} ${qemu_tree_${b}} ${c} ${initrd_at_${b}}")
 endforeach()
 EOF
 	local want names what program refusal got rc
@@ -1029,11 +1029,11 @@ EOF
 		holds "$what: boot.sh's reader gives the registry's boards" \
 			"$what: boot.sh's reader gives: $got" [ "$got" = "$names" ]
 		got=$(python3 -B -c 'import sys; sys.path[:0] = sys.argv[1:]; import fdtwrite as f
-for b in f.FAMILY: print(b, f.FAMILY[b], "/".join(c.decode() for c in f.COMPATIBLE[b].split(b"\0")[:-1]))' \
+for b in f.FAMILY: print(b, f.FAMILY[b], f.TREE_AT[b], "/".join(c.decode() for c in f.COMPATIBLE[b].split(b"\0")[:-1]), f.INITRD_AT[b])' \
 			"$r/tests/kernel" 2>&1) || true
-		holds "$what: fdtwrite.py's reader gives the registry's boards, families and compatibles" \
+		holds "$what: fdtwrite.py's reader gives the registry's boards, families, trees, compatibles and initrds" \
 			"$what: fdtwrite.py's reader gives: $(paste -sd '|' <<<"$got")" \
-			[ "$got" = "$(awk '{ print $1, $2, $7 }' <<<"$want")" ]
+			[ "$got" = "$(awk '{ print $1, $2, $3, $7, $8 }' <<<"$want")" ]
 	done <<'EOF'
 the registry as it is|1|
 a comment of letters beyond ASCII, brackets, a ";" and a "\"|NR == 3 { print "# Grüße, ü: [a;b] \\" } 1|
