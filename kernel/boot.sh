@@ -25,7 +25,8 @@ the file TREE, and 64 KiB of 0 bytes after it, over the device tree QEMU
 made, where the kernel finds it (not an empty one, nor one over 256 MiB; a
 board that takes its tree from -dtb is given the one boards.txt names,
 built with dtc; on virtex-ml507, not with an initrd, past which QEMU moves
-its tree), and the run passes only where the kernel says it found its tree
+its tree; elsewhere the 0 bytes stop short of the initrd QEMU puts past its
+tree, which TREE may not reach), and the run passes only where the kernel says it found its tree
 there; -p leaves out the PCI panic device (a failed run then says so and
 halts, and is judged a failure when the time limit cuts it), -q adds an
 argument to QEMU's own (-q -dtb -q FILE gives QEMU another tree; none may
@@ -61,9 +62,9 @@ new_temp() {
 
 # board_facts: each board of the registry, one a line: its name, where
 # QEMU puts the device tree it passes in r3 (or "image+"), how a failed
-# run ends, the tree QEMU must be given.
+# run ends, the tree QEMU must be given, where QEMU puts an initrd.
 board_facts() {
-	awk '$1 == "board" { print $2, $4, $5, $7 }' <"$here/boards.txt"
+	awk '$1 == "board" { print $2, $4, $5, $7, $9 }' <"$here/boards.txt"
 }
 
 # machine_keys FILE: the keys of a -readconfig FILE's [machine] section
@@ -155,10 +156,10 @@ parse_args() {
 	[[ $limit =~ ^[1-9][0-9]*$ ]] || usage_error "-t takes whole seconds, above 0: $limit"
 	[ ${#limit} -le 9 ] || usage_error "-t takes at most 9 digits of seconds: $limit"
 	[ "$expect" != both ] || usage_error "-f and -H: a run fails or hangs, not both"
-	local name at ends given known=()
-	while read -r name at ends given; do
+	local name at ends given initrd_place known=()
+	while read -r name at ends given initrd_place; do
 		known+=("$name")
-		[ "$name" != "$board" ] || tree_at=$at failure=$ends dts=$given
+		[ "$name" != "$board" ] || tree_at=$at failure=$ends dts=$given initrd_at=$initrd_place
 	done < <(board_facts)
 	[ -n "$failure" ] || usage_error "no such board: $board (${known[*]})"
 	need_file "$image"
@@ -329,7 +330,15 @@ prepare_tree() {
 	size=$(wc -c <"$padded")
 	[ "$size" -gt 0 ] || usage_error "-T: an empty file, which would leave QEMU's own tree in place: $tree"
 	[ "$size" -le $((256 << 20)) ] || usage_error "-T: more than 256 MiB, more than any board maps: $tree"
-	head -c 65536 /dev/zero >>"$padded"
+	# QEMU's initrd lies past its tree (boards.txt says where): TREE may
+	# not reach it, and its 0 bytes stop short of it.
+	local pad=65536 room
+	if [ -n "$initrd" ] && [[ $initrd_at == 0x* ]]; then
+		room=$((initrd_at - tree_at - size))
+		[ "$room" -ge 0 ] || usage_error "-T: $size bytes at $tree_at, which run into the initrd QEMU puts at $initrd_at on $board: $tree"
+		[ "$room" -ge "$pad" ] || pad=$room
+	fi
+	head -c "$pad" /dev/zero >>"$padded"
 }
 
 # run_qemu: the boot, its output shown, and kept: the kernel's (the
@@ -448,7 +457,7 @@ lines_in_a_row() {
 expect=pass escapes=0 limit=60 panic_device=1 mem=128M
 program=qemu-system-ppc program_named=0
 regexes=() lines=() qemu=() temps=()
-image='' tree='' tree_at='' failure='' dts='' dtb='' padded='' out='' err='' rc=0
+image='' tree='' tree_at='' initrd_at='' failure='' dts='' dtb='' padded='' out='' err='' rc=0
 initrd='' doing='' child='' stopped='' deaf=''
 trap 'rm -f -- "${temps[@]}"' EXIT
 exec 3>&1 4>&2

@@ -476,6 +476,20 @@ EOF
 		"another tree written: $(head -c 20 "$LOADED" 2>/dev/null | cat -v)" cmp -s "$tmp/padded" "$LOADED"
 	holds "the image whose name ends in a newline booted" \
 		"QEMU booted '$(cat -v "$LOADED.kernel" 2>/dev/null)'" [ "$(cat "$LOADED.kernel"; echo .)" = "$dir/image.elf$nl." ]
+	# With an initrd, which QEMU puts 1 MiB past bamboo's tree: TREE's 0
+	# bytes stop short of it, and a TREE that would reach it is refused.
+	local initrd=$tmp/initrd
+	: >"$initrd"
+	head -c $((0x100000 - 100)) /dev/zero | tr '\0' t >"$tree"
+	{ cat "$tree"; head -c 100 /dev/zero; } >"$tmp/padded"
+	expect 0 '^boot\.sh: ok \(bamboo, exit status 0\)$' \
+		env TREE_AT=0x1800000 bash kernel/boot.sh -T "$tree" -q -initrd -q "$initrd" bamboo "$dir/dynamic.elf"
+	holds "with an initrd, the tree's 0 bytes stop at QEMU's initrd" \
+		"with an initrd, $(wc -c <"$LOADED") bytes written from 0x1800000, past QEMU's initrd at 0x1900000" \
+		cmp -s "$tmp/padded" "$LOADED"
+	head -c $((0x100000 + 1)) /dev/zero | tr '\0' t >"$tree"
+	expect 2 '^boot\.sh: -T: 1048577 bytes at 0x1800000, which run into the initrd QEMU puts at 0x1900000 on bamboo: ' \
+		env TREE_AT=0x1800000 bash kernel/boot.sh -T "$tree" -q -initrd -q "$initrd" bamboo "$dir/dynamic.elf"
 }
 
 # CTRL-C (SIGINT to boot.sh's process group, which what timeout runs has
