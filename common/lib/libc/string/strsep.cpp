@@ -24,6 +24,70 @@
  * USE OR OTHER DEALINGS IN THE SOFTWARE.
  */
 
+#include <zenkns.h>
+
+#include <zenkns_assert.h>
+
+/*
+ * The cold path: the reports, out of line and reached by a tail branch
+ * only when an argument is null.  They are the only calls the routine
+ * makes, so a successful call needs no frame, no saved registers and none
+ * of the message texts.  Should kern_assert return, the caller gets null
+ * and nothing is read or written through either argument.
+ *
+ * Each report names the line of its check, 76 for stringp and 77 for
+ * delim: the contract below and one test hold them there.
+ */
+/*@
+  // From L0 to L: one report of each null argument, stringp's first, each
+  // naming the line of its check.
+  predicate reported{L0, L}(char **stringp, char *delim) =
+    \let r = \at(kern_assert_state, L);
+    stringp == \null && delim == \null ?
+      reports{L0, L}(2) && r.previous.line == 76 && r.latest.line == 77 :
+    stringp == \null ? reports{L0, L}(1) && r.latest.line == 76 :
+    delim == \null ? reports{L0, L}(1) && r.latest.line == 77 :
+    reports{L0, L}(0);
+  // Or, where the reporter ended the run at the first of two, that one.
+  predicate reported_until_end{L0, L}(char **stringp, char *delim) =
+    reported{L0, L}(stringp, delim) ||
+    stringp == \null && delim == \null && reports{L0, L}(1) &&
+      \at(kern_assert_state.latest.line, L) == 76;
+*/
+/*@ requires misuse: stringp == \null || delim == \null;
+    terminates \true;
+    assigns kern_assert_state;
+    ensures null: \result == \null;
+    // Split by stringp, which the provers take faster than one clause.
+    behavior stringp_null:
+      assumes stringp == \null;
+      ensures reported: reported{Pre, Post}(stringp, (char *)delim);
+      exits reported: reported_until_end{Pre, Post}(stringp, (char *)delim);
+    behavior delim_null:
+      assumes stringp != \null;
+      ensures reported: reported{Pre, Post}(stringp, (char *)delim);
+      exits reported: reported_until_end{Pre, Post}(stringp, (char *)delim);
+    complete behaviors;
+    disjoint behaviors;
+*/
+__attribute__((cold, noinline)) static char *
+nullarg(char **stringp, const char *delim)
+{
+	ZENKNS_ASSERT(stringp != NULL);
+	ZENKNS_ASSERT(delim != NULL);
+	return nullptr;
+}
+
+/* The inner loop mostly goes on; telling the compiler keeps it tight. */
+/*@ terminates \true;
+    assigns \nothing;
+    ensures \result <==> x; */
+static inline bool
+likely(bool x)
+{
+	return __builtin_expect((long)x, 1L) != 0;
+}
+
 /*
  * What the routine does is in strsep(9).  Notes on how:
  *
@@ -39,12 +103,6 @@
  * cost a stack buffer and its set-up on every call, where the two loops
  * keep the routine a leaf with no stack frame.
  *
- * The reports are cold and out of line, reached by a tail branch only when
- * an argument is null: they are the only calls the routine makes, so a
- * successful call needs no frame, no saved registers and none of the
- * message texts.  Should kern_assert return, the caller gets null and
- * nothing is read or written through either argument.
- *
  * Nothing is static and nothing is kept between calls: calls on different
  * cursors may run at once.
  *
@@ -55,37 +113,10 @@
  *
  * The text is C as well as C++: Frama-C reads it as C to prove the
  * contract written above each function in ACSL (the comments that open
- * with an at sign; kern_assert_state is the reporter's own state).
- * tests/proof/ runs the proof; HACKING.md says what it proves and assumes.
- *
- * The line of each check is part of the report the kernel prints: 76 for
- * stringp, 77 for delim.  One test holds them there; everything else
- * reads them from this file.
+ * with an at sign).  kern_assert_state is the reporter's state as the
+ * proof keeps it: the number of reports and the latest two.  tests/proof/
+ * runs the proof; HACKING.md says what it proves and assumes.
  */
-
-#include <zenkns.h>
-
-#include <zenkns_assert.h>
-
-/* The cold path: report null arguments, stringp's first. */
-/*@ assigns kern_assert_state;
-    ensures \result == \null; */
-__attribute__((cold, noinline)) static char *
-nullarg(char **stringp, const char *delim)
-{
-	ZENKNS_ASSERT(stringp != NULL);
-	ZENKNS_ASSERT(delim != NULL);
-	return nullptr;
-}
-
-/* The inner loop mostly goes on; telling the compiler keeps it tight. */
-/*@ assigns \nothing;
-    ensures \result <==> x; */
-static inline bool
-likely(bool x)
-{
-	return __builtin_expect((long)x, 1L) != 0;
-}
 
 /*
  * The contract's words.  A byte is the unsigned char value the routine
@@ -165,11 +196,14 @@ likely(bool x)
     stringp != \null && delim != \null && *stringp != \null ==>
       writable_string(*stringp) && readable_string(delim) &&
       \separated(stringp, *stringp + (0 .. length(*stringp)));
+  terminates \true;
 
   behavior null_argument:
     assumes stringp == \null || delim == \null;
     assigns kern_assert_state;
     ensures null: \result == \null;
+    ensures reported: reported{Pre, Post}(stringp, (char *)delim);
+    exits reported: reported_until_end{Pre, Post}(stringp, (char *)delim);
 
   behavior null_cursor:
     assumes stringp != \null && delim != \null && *stringp == \null;
