@@ -67,13 +67,15 @@ struct kern_reports {
 /*@ ghost struct kern_reports kern_assert_state; */
 
 /*@
-  // n reports were made from L0 to L.
+  // n reports were made from L0 to L, for n below 2^32: the count went up
+  // by n, modulo 2^32.
   predicate reports{L0, L}(integer n) =
+    \let c = \at(kern_assert_state.calls, L0) + n;
     \at(kern_assert_state.calls, L) ==
-      (\at(kern_assert_state.calls, L0) + n) % 4294967296;
+      (c < 4294967296 ? c : c - 4294967296);
 
   lemma reports_add{L0, L1, L2}:
-    \forall integer m, n; 0 <= m && 0 <= n ==>
+    \forall integer m, n; 0 <= m && 0 <= n && m + n < 4294967296 ==>
       reports{L0, L1}(m) && reports{L1, L2}(n) ==> reports{L0, L2}(m + n);
 */
 

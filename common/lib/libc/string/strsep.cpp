@@ -48,11 +48,11 @@
     stringp == \null ? reports{L0, L}(1) && r.latest.line == 76 :
     delim == \null ? reports{L0, L}(1) && r.latest.line == 77 :
     reports{L0, L}(0);
-  // Or, where the reporter ended the run at the first of two, that one.
+  // Where the reporter ended the run: stringp's alone, or all of them.
   predicate reported_until_end{L0, L}(char **stringp, char *delim) =
-    reported{L0, L}(stringp, delim) ||
-    stringp == \null && delim == \null && reports{L0, L}(1) &&
-      \at(kern_assert_state.latest.line, L) == 76;
+    stringp == \null && reports{L0, L}(1) &&
+      \at(kern_assert_state.latest.line, L) == 76 ||
+    reported{L0, L}(stringp, delim);
 */
 /*@ requires misuse: stringp == \null || delim == \null;
     terminates \true;
