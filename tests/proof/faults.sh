@@ -1,64 +1,173 @@
 #!/usr/bin/env bash
-# faults.sh - seed faults into strsep, one at a time, and show that the proof fails on each
+# faults.sh - seed faults into strsep, each on both machine models, and show that the proof fails on each, and on what
 # SPDX-License-Identifier: MIT
 #
-# faults.sh [BUILD]   (BUILD: a configured host build, default build/host)
+# faults.sh [--jobs N] [BUILD [WORKDIR]]
 #
-# Each fault is applied to a copy of strsep.cpp, which prove.sh then
-# proves on the ppc32 model, as the proof_ppc32 test does.  A fault is
-# caught when goals are left unproven (a copy that Frama-C cannot read
-# does not count); the goals are shown.  The exit status is 1 when a fault
-# is not caught.  Not part of the test command: the goals a fault breaks
-# each run until the prover's time limit.
+#   BUILD    a configured host build (default build/host)
+#   WORKDIR  where each run keeps its copy and its log, in WORKDIR/runs,
+#            emptied first (default: a temporary directory, removed at the
+#            end)
+#   --jobs   runs at a time (default: the cores, at least 4)
+#
+# Each fault is a copy of strsep.cpp made by a sed script, which prove.sh
+# proves with only the properties named in the table, so that each run
+# stops at the goal that catches it.  A fault is caught when prove.sh fails
+# with the reason the table names, a goal left unproven for most; on the
+# ppc32 model and on the i686 one, where plain char is signed.  The
+# provers are held to a number of steps, not seconds, so that no load on
+# the machine makes a fault look caught, and each goal that catches a
+# fault must first prove within the same steps on the routine as it ships
+# (the controls).  The last rows hold prove.sh's own checks to failing:
+# a clause deleted from the contract, a source Frama-C cannot read, no
+# goals, a goal left at the limit.  The exit status is 1 when a fault is
+# not caught or a control fails.  The proof_faults test runs it.
 
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source=tools/lib.sh
 . "$root/tools/lib.sh"
-args "usage: faults.sh [BUILD]    (BUILD: a configured host build, default build/host)" 0 1 "$@"
-build=${1:-$root/build/host}
-include=$build/kernel-lib/include
-if [ ! -f "$include/zenkns.h" ]; then
-	echo "faults.sh: no $include/zenkns.h: configure the build first (cmake --preset host)" >&2
-	exit 2
+usage="usage: faults.sh [--jobs N] [BUILD [WORKDIR]]    (BUILD: a configured host build, default build/host)"
+# Runs at a time: the cores, and at least 4, as a run spends much of its
+# time waiting on WP's scheduling rather than computing.
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -ge 4 ] || jobs=4
+operands=()
+while [ $# -gt 0 ]; do
+	case $1 in
+	-h | --help) echo "$usage"; exit 0 ;;
+	--jobs)
+		[[ ${2-} =~ ^[1-9][0-9]*$ ]] || usage_error "--jobs takes a count"$'\n'"$usage"
+		jobs=$2
+		shift 2 ;;
+	-*) usage_error "unknown option $1"$'\n'"$usage" ;;
+	*) operands+=("$1"); shift ;;
+	esac
+done
+if [ ${#operands[@]} -gt 2 ]; then usage_error "$usage"; fi
+build=${operands[0]:-$root/build/host}
+if [ ! -f "$build/generated/strsep_checks.h" ]; then
+	usage_error "no $build/generated/strsep_checks.h: configure the build first (cmake --preset host)"
 fi
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+build=$(cd "$build" && pwd)
+if [ ${#operands[@]} -eq 2 ]; then
+	mkdir -p "${operands[1]}"
+	work=$(cd "${operands[1]}" && pwd)/runs
+	rm -rf "$work"
+	mkdir "$work"
+else
+	work=$(mktemp -d)
+	trap 'rm -rf "$work"' EXIT
+fi
 unit=$root/common/lib/libc/string/strsep.cpp
+# The provers' bound, for the faults and their controls alike: about a
+# second of CVC4's, where each catching goal proves in under 35,000.
+steps=200000
 
-# name|what it breaks|sed script applied to the routine
+# name|on|select|caught by|what it breaks|sed script
+#   on: both, caught on both models; i686, caught there and proven on
+#   ppc32 (the fault that only the signed model sees); once, a check of
+#   prove.sh's own, on ppc32.  select: FUNCTION[/BEHAVIOUR]:PROPERTY for prove.sh
+#   --select, or - for the whole proof.  caught by: an extended regular
+#   expression that one line of prove.sh's must match, from its start: the
+#   reason.  A script of - proves the routine as it ships.
 faults=(
-	'cursor-on-delimiter|leaves the cursor on the delimiter it zeroed|s/\*s++ = 0;/*s = 0;/'
-	'terminator-unmatched|the string'"'"'s terminator never ends the token|s/if (sc == c) {/if (sc == c \&\& c != 0) {/'
-	'wrong-byte|zeroes the byte after the delimiter|s/\*s++ = 0;/*++s = 0;/'
-	'list-from-second|scans the list from its second byte|s/spanp = delim;/spanp = delim + 1;/'
-	'list-overread|reads one byte past the list'"'"'s terminator|s/} while (likely(sc != 0));/} while (likely(sc != 0 || *spanp != 0));/'
+	'cursor-on-delimiter|both|strsep:past_it|unproven  strsep_delimiter_ensures_past_it|leaves the cursor on the delimiter it zeroed|s/\*s++ = 0;/*s = 0;/'
+	'terminator-unmatched|both|strsep:within_string|unproven  strsep_loop_invariant_within_string_preserved|the string'"'"'s terminator never ends the token: the scan runs past it|s/if (sc == c) {/if (sc == c \&\& c != 0) {/'
+	'wrong-byte|both|strsep:zeroed|unproven  strsep_delimiter_ensures_zeroed|zeroes the byte after the delimiter|s/\*s++ = 0;/*++s = 0;/'
+	'list-from-second|both|strsep:within_list|unproven  strsep_loop_invariant_within_list_established|scans the list from its second byte|s/spanp = delim;/spanp = delim + 1;/'
+	'list-overread|both|strsep:mem_access|unproven  strsep_assert_rte_mem_access_7|reads one byte past the list'"'"'s terminator|s/} while (likely(sc != 0));/} while (likely(sc != 0 || *spanp != 0));/'
+	'plain-char-list|i686|strsep:by_index|unproven  strsep_assert_by_index|reads a list byte as plain char: a byte of 128 or more is negative where char is signed|s/sc = (unsigned char)\*spanp++;/sc = *spanp++;/'
+	'endless-loop|both|strsep:@terminates|unproven  strsep_terminates|loops forever on a delimiter byte of 128 or more (a loop that assigns nothing)|s/^\t\t\tsc = (unsigned char)\*spanp++;$/&\n\t\t\tif (sc >= 128)\n\t\t\t\t\/*@ loop assigns \\nothing; *\/\n\t\t\t\tfor (;;)\n\t\t\t\t\t;/'
+	'endless-loop-unassigned|both|strsep:@ensures|warning   .*Missing assigns clause|the same loop without loop assigns: every goal selected proves, but WP assumes it assigns everything|s/^\t\t\tsc = (unsigned char)\*spanp++;$/&\n\t\t\tif (sc >= 128)\n\t\t\t\tfor (;;)\n\t\t\t\t\t;/'
+	'recursive-cold-path|both|nullarg:@terminates|unproven  nullarg_terminates|the cold path calls itself forever instead of returning|s/^\treturn nullptr;$/\treturn nullarg(stringp, delim);/'
+	'report-left-out|both|nullarg/delim_null:reported|unproven  nullarg_delim_null_ensures_reported|a null delim goes unreported: its check is gone (its line left empty)|s/^\tZENKNS_ASSERT(delim != NULL);$//'
+	'reports-swapped|both|nullarg:condition|unproven  nullarg_call_kern_assert_report_check_requires_condition|delim is checked and reported before stringp|/^\tZENKNS_ASSERT(stringp != NULL);$/{h;d};/^\tZENKNS_ASSERT(delim != NULL);$/G'
+	'wrong-line|both|nullarg:condition|unproven  nullarg_call_kern_assert_report_check_requires_condition|the checks a line lower: the reports name lines 77 and 78|s/^\tZENKNS_ASSERT(stringp != NULL);$/\t\/* checks *\/\n&/'
+	'ensures-deleted|once|-|missing   strsep_delimiter_ensures_zeroed|zeroed and past_it deleted, and the cursor left on the delimiter to match: every goal left proves|/^    ensures zeroed:/d;/^    ensures past_it:/d;s/\*s++ = 0;/*s = 0;/'
+	'ensures-admitted|once|strsep/delimiter:@ensures|missing   strsep_delimiter_ensures_zeroed|zeroed admitted: assumed, no longer proven|s/^    ensures zeroed:/    admit ensures zeroed:/'
+	'unreadable|once|strsep:token|FAIL  ppc32: Frama-C could not read|a check without its semicolon|s/ZENKNS_ASSERT(delim != NULL);/ZENKNS_ASSERT(delim != NULL)/'
+	'no-goals|once|strsep:no_such_clause|no goals|the routine as it ships, with a selection that holds nothing|-'
+	'step-limit|once|nullarg/stringp_null:@exits|unproven  nullarg_stringp_null_exits_reported \(Step limit\)|the routine as it ships, its provers held to 20,000 steps: a goal at the limit fails|-'
 )
 
-uncaught=0
-for f in "${faults[@]}"; do
-	IFS='|' read -r name what script <<<"$f"
-	mkdir -p "$tmp/$name"
-	copy=$tmp/$name/strsep.cpp
-	sed "$script" "$unit" >"$copy"
-	if cmp -s "$copy" "$unit"; then
-		echo "faults.sh: $name did not apply" >&2
-		exit 2
+# shellcheck disable=SC2317 # run by xargs
+# run KIND NAME MACHINE SELECT CAUGHT-BY SCRIPT: one run, its verdict on
+# one line in $work/NAME.MACHINE.verdict.  KIND: fault (must fail with
+# CAUGHT-BY), proven (must pass), control (the routine as it ships,
+# must pass).
+run() {
+	local kind=$1 name=$2 machine=$3 sel=$4 by=$5 script=$6 dir out copy limit=$steps
+	local opts=(--steps "$limit" --jobs 4)
+	dir=$work/$name.$machine
+	[ "$kind" != control ] || dir=$work/control.$machine
+	mkdir -p "$dir"
+	copy=$unit
+	if [ "$kind" != control ] && [ "$script" != - ]; then
+		copy=$dir/strsep.cpp
+		sed "$script" "$unit" >"$copy"
+		if cmp -s "$copy" "$unit"; then
+			echo "$name $machine: the script did not apply" >"$dir.verdict"
+			return
+		fi
 	fi
-	echo "== $name: $what"
-	if out=$(bash "$here/prove.sh" ppc32 "$include" "$tmp/$name/work" "$copy" 2>&1); then
-		echo "   NOT caught: every goal proven"
-		uncaught=1
-	elif verdict=$(printf '%s\n' "$out" | grep -E '^FAIL  ppc32: [0-9]+ of [0-9]+ goals proven'); then
-		verdict=${verdict#FAIL  ppc32: }
-		echo "   caught: ${verdict%%;*}"
-		printf '%s\n' "$out" | sed -n 's/^unproven  /     /p'
+	[ "$name" != step-limit ] || opts=(--steps 20000 --jobs 4)
+	[ "$sel" = - ] || opts+=(--select "$sel")
+	SECONDS=0
+	if out=$(bash "$here/prove.sh" "${opts[@]}" "$machine" "$build" "$dir/work" "$copy" 2>&1); then
+		case $kind in
+		fault) echo "NOT caught  $name on $machine: every goal proven" ;;
+		*) echo "ok  $kind $name on $machine: $(printf '%s\n' "$out" | tail -n 1)" ;;
+		esac
 	else
-		printf '%s\n' "$out" | tail -n 20
-		echo "   NOT caught: the proof did not run"
-		uncaught=1
+		printf '%s\n' "$out" >"$dir/out"
+		if [ "$kind" = fault ] && grep -Eq "^($by)" <<<"$out"; then
+			echo "caught  $name on $machine, in $SECONDS s: $(grep -Em 1 "^($by)" <<<"$out")"
+		else
+			echo "FAILED  $kind $name on $machine: $(grep -E '^(FAIL|unproven|warning|missing|no goals)' <<<"$out" | head -n 3 | paste -sd ';' -) (in $dir/out)"
+		fi
+	fi >"$dir.verdict"
+}
+export -f run
+export work unit here build steps
+
+# The runs: each fault on its models, and on each model a control: every
+# goal of the selections that catch a fault, on the routine as it ships
+# (the exits clauses left out: none catches a fault, and the stringp one
+# takes more steps than the bound).
+tasks=() fcts=() props=()
+for f in "${faults[@]}"; do
+	IFS='|' read -r name on sel by _ script <<<"$f"
+	case $on in
+	both) tasks+=("fault|$name|ppc32|$sel|$by|$script" "fault|$name|i686|$sel|$by|$script") ;;
+	i686) tasks+=("fault|$name|i686|$sel|$by|$script" "proven|$name|ppc32|$sel|$by|$script") ;;
+	once) tasks+=("fault|$name|ppc32|$sel|$by|$script") ;;
+	esac
+	if [ "$on" != once ]; then
+		fcts+=("${sel%%[:/]*}")
+		props+=("${sel#*:}")
 	fi
 done
-exit $uncaught
+control="$(printf '%s\n' "${fcts[@]}" | sort -u | paste -sd , -):$(printf '%s\n' "${props[@]}" | sort -u | paste -sd , -),-@exits"
+tasks+=("control|control|ppc32|$control|-|-" "control|control|i686|$control|-|-")
+echo "== faults.sh: ${#faults[@]} faults, ${#tasks[@]} runs, $jobs at a time, provers held to $steps steps"
+# shellcheck disable=SC2016 # $1 is the inner shell's
+printf '%s\n' "${tasks[@]}" | xargs -d '\n' -P "$jobs" -I{} bash -c 'IFS="|" read -r k n m s b x <<<"$1"; run "$k" "$n" "$m" "$s" "$b" "$x"' _ {}
+
+bad=0
+for f in "${faults[@]}"; do
+	IFS='|' read -r name on sel by what _ <<<"$f"
+	echo "== $name: $what"
+	for v in "$work/$name".*.verdict; do
+		sed 's/^/   /' "$v"
+		grep -q '^\(caught\|ok\)  ' "$v" || bad=1
+	done
+done
+echo "== controls: the goals that catch the faults prove on the routine as it ships"
+for v in "$work"/control.*.verdict; do
+	sed 's/^/   /' "$v"
+	grep -q '^ok  ' "$v" || bad=1
+done
+[ $bad -eq 0 ] && echo "== every fault caught, every control proven"
+exit $bad
