@@ -236,9 +236,10 @@ reports_of(const strsep_misuse &m)
 	return want;
 }
 
-// What the kernel must print, pinned here once: every other test takes the
-// lines from the source and the format from the header.  A line added
-// above the checks fails this test alone.
+// What the kernel must print, pinned here once among the tests: every other
+// test takes the lines from the source and the format from the header.  A
+// line added above the checks fails this test (and the proof, which pins
+// them in the contract).
 TEST(Reports, NameTheLinesAndFormatTheKernelPrints)
 {
 	EXPECT_EQ(STRSEP_LINE_STRINGP, 76);
