@@ -1,5 +1,4 @@
-/* strsep_proof.h - for the proof: C nullptr and bool, the reporter as assumed
- */
+/* strsep_proof.h - for the proof: nullptr and bool in C, the reporter */
 /* SPDX-License-Identifier: MIT */
 
 /*
@@ -21,9 +20,10 @@
 #include <zenkns.h>
 
 /*
- * The texts of a report as strsep(9) gives them: the format, the empty
- * qualifier, the file as the build names it (STRSEP_SOURCE), and the
- * condition of each check.
+ * The texts of a report as strsep(9) gives them, written out rather than
+ * taken from zenkns.h, so that the code is held to the manual: the
+ * format, the empty qualifier, the file as the build names it
+ * (STRSEP_SOURCE), and the condition of each check.
  */
 static const char report_format[] =
 	"kernel %sassertion \"%s\" failed: file \"%s\", line %d ";
@@ -54,7 +54,7 @@ typedef char report_file_fits[sizeof(report_file) <= 64 ? 1 : -1];
 /*
  * The reporter's state as the proof keeps it, in ghost memory: how many
  * reports were made (modulo 2^32, as any counter of the kernel's), and
- * the latest two (strsep makes two at most), each its condition and line.
+ * the latest two (strsep makes two at most), each with its five values.
  */
 struct kern_report {
 	const char *fmt, *qual, *cond, *file;
@@ -80,11 +80,12 @@ struct kern_reports {
 */
 
 /*
- * The kernel's reporter, as the proof assumes it: called with the texts
- * of strsep(9) (the format, the qualifier and the file are required of
- * every call), it makes one report, and either returns or ends the run (a
- * panic: ACSL's exits), and nothing else changes.  Its body is the
- * kernel's, outside the proof.
+ * The kernel's reporter, as the proof assumes it: it makes one report,
+ * then returns or ends the run (a panic: ACSL's exits), and nothing else
+ * changes.  Its body is the kernel's, outside the proof.  What each call
+ * passes is not assumed but checked, at the call: the format, the
+ * qualifier, the file and the condition of the check on that line, each
+ * as strsep(9) gives it (check requires).
  */
 /*@ check requires format: REPORT_TEXT(fmt, report_format);
     check requires qualifier: REPORT_TEXT(qual, report_qualifier);
