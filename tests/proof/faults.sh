@@ -19,8 +19,8 @@
 # the machine makes a fault look caught, and each goal that catches a
 # fault must first prove within the same steps on the routine as it ships
 # (the controls).  The last rows hold prove.sh's own checks to failing:
-# a clause deleted from the contract, a source Frama-C cannot read, no
-# goals, a goal left at the limit.  The exit status is 1 when a fault is
+# a clause deleted from the contract (the whole proof) and one admitted, a
+# source Frama-C cannot read, no goals, a goal left at the limit.  The exit status is 1 when a fault is
 # not caught or a control fails.  The proof_faults test runs it.
 
 set -euo pipefail
