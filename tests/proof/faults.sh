@@ -15,7 +15,8 @@
 # stops at the goal that catches it.  A fault is caught when prove.sh fails
 # with the reason the table names, a goal left unproven for most; on the
 # ppc32 model and on the i686 one, where plain char is signed.  The
-# provers are held to a number of steps, not seconds, so that no load on
+# provers are held to a number of steps, not seconds (but in the one run
+# of the whole proof, as proof_ppc32 makes it), so that no load on
 # the machine makes a fault look caught, and each goal that catches a
 # fault must first prove within the same steps on the routine as it ships
 # (the controls).  The last rows hold prove.sh's own checks to failing:
@@ -114,7 +115,9 @@ run() {
 		fi
 	fi
 	[ "$name" != step-limit ] || opts=(--steps 20000 --jobs 4)
-	[ "$sel" = - ] || opts+=(--select "$sel")
+	# The whole proof as proof_ppc32 runs it, time-bounded: one of its
+	# goals takes more steps than the faults' bound.
+	if [ "$sel" = - ]; then opts=(--jobs 8); else opts+=(--select "$sel"); fi
 	SECONDS=0
 	if out=$(bash "$here/prove.sh" "${opts[@]}" "$machine" "$build" "$dir/work" "$copy" 2>&1); then
 		case $kind in
