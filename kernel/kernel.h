@@ -69,10 +69,14 @@ void initrd_bounds(const struct fdt *t, uint64_t *start, uint64_t *stop,
  * those the tree lists and runs the unit on every core at once;
  * smp_again() runs it so again with the cores the previous run left
  * waiting (prev).  Each says what it does, and adds its verdicts to run's;
- * a run on one core says so in a line.  With stall, the last core to be
- * released stops before it reports, for the tests. */
-void smp_start(const struct pick *p, struct run *run, int stall);
-void smp_again(const struct pick *p, const struct run *prev, struct run *run);
+ * a run on one core says so in a line.  Asked, for the tests: SMP_STALL,
+ * the last core to be released stops before it reports; SMP_IN_TURN, the
+ * cores work one after another. */
+#define SMP_STALL   1u
+#define SMP_IN_TURN 2u
+void smp_start(const struct pick *p, struct run *run, unsigned asked);
+void smp_again(const struct pick *p, const struct run *prev, struct run *run,
+               unsigned asked);
 /* Whether the core that calls it is the first, which runs kmain(). */
 int smp_first_core(void);
 

@@ -18,8 +18,8 @@
 static char cmdline[CMDLINE_MAX + 1];
 
 /* Words that exercise the kernel's own paths, for its tests. */
-static int want_fault, want_fail, want_hang, want_misuse, want_unrelocated,
-	want_stall;
+static int want_fault, want_fail, want_hang, want_misuse, want_unrelocated;
+static unsigned asks; /* of the other cores: SMP_STALL, SMP_IN_TURN */
 
 /* A run's split of the command line: shown by the first, and by both
  * folded into a digest (fold()), which the second compares with the
@@ -71,7 +71,8 @@ show_word(const struct word *w, void *arg)
 	want_hang |= kstreq(w->text, "zenkns.hang");
 	want_misuse |= kstreq(w->text, "zenkns.misuse");
 	want_unrelocated |= kstreq(w->text, "zenkns.unrelocated");
-	want_stall |= kstreq(w->text, "zenkns.stall");
+	asks |= kstreq(w->text, "zenkns.stall") ? SMP_STALL : 0;
+	asks |= kstreq(w->text, "zenkns.inturn") ? SMP_IN_TURN : 0;
 	cmdline_name_value(w->text, &name, &value);
 	fold(&sp->digest, name, (uint32_t)kstrlen(name));
 	if (value != NULL)
@@ -400,7 +401,7 @@ first_run(const struct pick *p, struct run *here)
 	here->failed += misuse_if_asked(); /* zenkns.misuse */
 	run_selftest(here);                /* the suite */
 	fail_if_broken(here, tree_failed); /* the tree, the core */
-	smp_start(p, here, want_stall);    /* every core at once */
+	smp_start(p, here, asks);          /* every core at once */
 	say_tally(here);                   /* this run's verdict */
 	move_on(p, here);                  /* the second run */
 	finish(here, NULL);                /* no second address */
@@ -419,7 +420,7 @@ second_run(const struct pick *p, const struct run *prev, struct run *here)
 	here->failed += misuse_if_asked(); /* zenkns.misuse */
 	run_selftest(here);                /* the suite */
 	fail_if_asked(here);               /* zenkns.fail */
-	smp_again(p, prev, here);          /* every core at once, again */
+	smp_again(p, prev, here, asks);    /* every core at once, again */
 	say_tally(here);                   /* this run's verdict */
 	finish(here, prev);                /* both runs' */
 }

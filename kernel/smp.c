@@ -17,10 +17,11 @@
  * says, works out alone what the work below must give, then releases each
  * core it trusts into _start_secondary with a record of its own (its
  * stack), which maps CCSR as the first core does, says it arrived and
- * waits at the barrier.  Then every core does the work at once, each from
- * a round of its own, folding every call's results into a digest, and
- * says its count and digest; the first compares them with its own alone.
- * A core that makes no progress for PATIENCE is given up, and named.
+ * waits at the barrier.  Then every core does the work, each from a round
+ * of its own, folding every call's results into a digest, and says its
+ * count and digest; the first compares them with its own alone, and says
+ * how far their work overlapped (work()'s marks).  A core that makes no
+ * progress for PATIENCE is given up, and named.
  * Afterwards each waits in park() for the next image to call it: the copy
  * at the second address gives it a record there, and they run again.
  */
@@ -40,6 +41,8 @@
 /* QEMU's e500 time base, as the cpu nodes' timebase-frequency says. */
 #define TB_HZ    400000000u
 #define PATIENCE (5ull * TB_HZ)
+/* How long a core at the barrier polls for the others to start with it. */
+#define START_WAIT (TB_HZ / 250)
 
 /* The work: ROUNDS rounds, each of the command line, the suite's cases
  * and STRINGS strings of up to STRING_MAX bytes, every third taken apart
@@ -71,6 +74,7 @@ struct cpu {
 	volatile uint32_t pir;
 	volatile uint32_t calls; /* its work so far, then its count */
 	volatile uint32_t digest;
+	volatile uint32_t from, to, shared; /* its marks (work()) */
 	/* Where it waits afterwards: the entry of the image that calls it
 	 * next, and its record there. */
 	volatile uint32_t next;
@@ -87,7 +91,11 @@ static char stacks[CORES_MAX - 1][STACK_SIZE] __attribute__((aligned(16)));
 static volatile uint32_t go, say;
 static struct e500_tlb ccsr_tlb; /* the first core's mapping of CCSR */
 static uint32_t first_pir;
-static int others, stall;
+static int others, stall, in_turn;
+/* The rounds' marks (work()); the cores ready to start, of starting (the
+ * first core and those at the barrier); with in_turn, the cores' turns:
+ * each takes the next ticket and works when served reaches it. */
+static volatile uint32_t marks, ready, starting, tickets, served;
 /* The command line each core splits a copy of. */
 static const unsigned char *line;
 static uint32_t line_len;
@@ -150,6 +158,8 @@ smp_first_core(void)
 struct work {
 	uint32_t calls, digest;
 	volatile uint32_t *progress; /* where the first core sees calls */
+	int marked;                  /* its rounds marked: work() */
+	uint32_t from, to, shared;
 };
 
 static const char letters[] = "ab,;= \x80\xff\x01";
@@ -271,15 +281,48 @@ strings(struct work *w, uint32_t *h, uint32_t round)
 	}
 }
 
-/* Every round, from round first on.  Each round's digest is its own and
+/* *p plus d, as one access; what it held.  A full barrier on either side. */
+static uint32_t
+add(volatile uint32_t *p, uint32_t d)
+{
+	uint32_t v;
+
+	do
+		v = *p;
+	while (!cas(p, v, v + d));
+	return v;
+}
+
+/*
+ * Every round, from round first on.  Each round's digest is its own and
  * they are added, so that cores that start on different rounds (and so
- * call with different strings and lists at any time) agree. */
+ * call with different strings and lists at any time) agree.
+ *
+ * Marked, a core adds 1 to marks between every two rounds, which puts
+ * every core's marks in one order, and keeps the places of its first and
+ * last, from and to: its work's span, from the end of its first round to
+ * the start of its last.  Two cores whose spans overlap had each, at one
+ * time, made calls and calls still to make: one's calls came between two
+ * of the other's.  shared counts the rounds between its marks within which
+ * another core marked: rounds of its own during which another finished
+ * one, as it does where cores run side by side, and seldom where one
+ * thread runs them in turn.
+ */
 static void
 work(struct work *w, uint32_t first)
 {
-	w->calls = w->digest = 0;
+	uint32_t at = 0;
+
+	w->calls = w->digest = w->shared = 0;
 	for (uint32_t i = 0; i < ROUNDS; i++) {
 		uint32_t r = (first + i) % ROUNDS, h = FOLD_START;
+		if (w->marked && i > 0) {
+			uint32_t last = at;
+			at = add(&marks, 1);
+			w->shared += i > 1 && at - last > 1;
+			w->from = i == 1 ? at : w->from;
+			w->to = at;
+		}
 		fold(&h, (const char *)&r, sizeof r);
 		split_line(w, &h);
 		cases(w, &h);
@@ -304,6 +347,9 @@ report(struct cpu *c, const struct work *w)
 {
 	c->calls = w->calls;
 	c->digest = w->digest;
+	c->from = w->from;
+	c->to = w->to;
+	c->shared = w->shared;
 	if (!cas(&c->state, ARRIVED, WORKED))
 		asleep(); /* given up on, and named */
 	while (say == 0)
@@ -313,6 +359,35 @@ report(struct cpu *c, const struct work *w)
 		kprintf("smp: PIR %u: %u calls, digest 0x%x\n", c->pir,
 		        w->calls, w->digest);
 	cons_unlock();
+}
+
+/* Past the barrier, every core starts the work with the others: each
+ * says it is ready and polls for the rest (a doze would wake it up to a
+ * tick late), for START_WAIT at most.  With in_turn, the work one core's
+ * after another's, for the tests: each waits for its turn, then, done,
+ * hands it on. */
+static void
+take_turn(void)
+{
+	uint64_t since = mftb();
+
+	if (!in_turn) {
+		add(&ready, 1);
+		while (ready < starting && mftb() - since < START_WAIT)
+			;
+		return;
+	}
+	uint32_t t = add(&tickets, 1);
+	while (served != t)
+		doze();
+	__asm__ volatile("isync" ::: "memory");
+}
+
+static void
+end_turn(void)
+{
+	if (in_turn)
+		add(&served, 1);
 }
 
 /* Wait for the next image's call. */
@@ -330,7 +405,7 @@ static void __attribute__((noreturn)) park(struct cpu *c)
 void
 secondary_main(struct cpu *c)
 {
-	struct work w = {.progress = &c->calls};
+	struct work w = {.progress = &c->calls, .marked = 1};
 
 	e500_tlb_write(E500_TLB_CCSR, &ccsr_tlb);
 	c->pir = mfpir();
@@ -341,7 +416,9 @@ secondary_main(struct cpu *c)
 	__asm__ volatile("isync" ::: "memory");
 	if (stall && c == &cpus[ncpus - 1])
 		asleep();
+	take_turn();
 	work(&w, (uint32_t)(c - cpus) + 1);
+	end_turn();
 	report(c, &w);
 	park(c);
 }
@@ -382,11 +459,47 @@ say_name(const struct cpu *c)
 	       c->nlen < NAME_SHOWN ? c->nlen : NAME_SHOWN);
 }
 
-/* Each core's digest against the one the first core worked out alone. */
+/* What the marks of the cores that reported say (work()): n of them,
+ * the first core among them; at most most at work at once (the most spans
+ * that hold one's start); from fewest to all, the rounds of each during
+ * which another finished one. */
+struct overlap {
+	unsigned n, most, fewest, all;
+};
+
+static void
+overlap(const struct work *own, struct overlap *o)
+{
+	uint32_t from[CORES_MAX] = {own->from}, to[CORES_MAX] = {own->to};
+	unsigned k = 1;
+
+	o->fewest = o->all = own->shared;
+	for (unsigned i = 0; i < ncpus; i++)
+		if (cpus[i].state == DONE) {
+			uint32_t sh = cpus[i].shared;
+			from[k] = cpus[i].from;
+			to[k++] = cpus[i].to;
+			o->fewest = sh < o->fewest ? sh : o->fewest;
+			o->all = sh > o->all ? sh : o->all;
+		}
+	o->n = k;
+	o->most = 0;
+	for (unsigned x = 0; x < k; x++) {
+		unsigned m = 0;
+		for (unsigned y = 0; y < k; y++)
+			m += from[y] <= from[x] && from[x] < to[y];
+		o->most = m > o->most ? m : o->most;
+	}
+}
+
+/* Each core's digest against the one the first core worked out alone;
+ * the verdict says every core at once only where every one that
+ * reported was at work while all the others were. */
 static void
 verdict(struct run *run, const struct work *alone, const struct work *own)
 {
 	int ok = 0, bad = 0;
+	struct overlap o;
 
 	cons_lock();
 	if (own->calls == alone->calls && own->digest == alone->digest) {
@@ -422,8 +535,17 @@ verdict(struct run *run, const struct work *alone, const struct work *own)
 		ok += good;
 		bad += !good;
 	}
-	kprintf("%s every core at once, each digest one core's alone: %d "
-	        "passed, %d failed\n",
+	overlap(own, &o);
+	if (o.most > 1)
+		kprintf("smp: at work at once: %u of the %u cores at the most",
+		        o.most, o.n);
+	else
+		kprintf("smp: at work at once: no two of the %u cores", o.n);
+	kprintf("; another core finished a round during %u to %u of each "
+	        "one's %u rounds\n",
+	        o.fewest, o.all, ROUNDS - 2);
+	kprintf("%s every core, each digest one core's alone: %d passed, %d "
+	        "failed\n",
 	        bad == 0 ? "ok  " : "FAIL", ok, bad);
 	cons_unlock();
 	run->passed += ok;
@@ -434,13 +556,18 @@ verdict(struct run *run, const struct work *alone, const struct work *own)
 static void
 together(struct run *run, const struct work *alone)
 {
-	struct work own = {0};
+	struct work own = {.marked = 1};
 
 	wait_all(RELEASED, LATE);
+	starting = 1;
+	for (unsigned i = 0; i < ncpus; i++)
+		starting += cpus[i].state == ARRIVED;
 	mb();
 	go = 1;
 	mb();
+	take_turn();
 	work(&own, 0);
+	end_turn();
 	wait_all(ARRIVED, SILENT);
 	mb();
 	say = 1;
@@ -501,11 +628,14 @@ struct node {
 	int in_table; /* its entry lies in the board's spin table */
 };
 
-/* What a release address must keep clear of, and where it may lie. */
+/* What a release address must keep clear of, and where it may lie.  RAM
+ * only where the tree says where the initrd is, if it names one. */
 struct places {
 	uint64_t ram_lo, ram_hi;     /* RAM, as far as the first core maps */
 	uint64_t table_lo, table_hi; /* the board's spin table */
 	uint64_t image_lo, image_hi, tree_lo, tree_hi, initrd_lo, initrd_hi;
+	int initrd_lost; /* /chosen names an initrd that gives no bounds */
+	unsigned nprocs; /* the processors the MPIC counts */
 };
 
 /* 0x and the hex digits of a, in s[19]. */
@@ -522,6 +652,13 @@ hex64(char *s, uint64_t a)
 	s[--i] = 'x';
 	s[--i] = '0';
 	return s + i;
+}
+
+/* Whether the n bytes at a lie inside [lo, hi), lo <= hi; no sum wraps. */
+static int
+inside(uint64_t a, uint64_t n, uint64_t lo, uint64_t hi)
+{
+	return a >= lo && a <= hi && hi - a >= n;
 }
 
 static int
@@ -544,8 +681,35 @@ two_cells(const unsigned char *v, uint32_t len, uint64_t *out)
 	return 1;
 }
 
+/* Whether the stringlist of len bytes at v holds the string s. */
+static int
+holds(const unsigned char *v, uint32_t len, const char *s)
+{
+	uint32_t n = (uint32_t)kstrlen(s) + 1;
+
+	for (uint32_t i = 0, j; i < len; i = j + 1) {
+		for (j = i; j < len && v[j] != 0; j++)
+			;
+		if (j == len)
+			return 0; /* its last string unended */
+		if (j + 1 - i == n && memcmp(v + i, s, n) == 0)
+			return 1;
+	}
+	return 0;
+}
+
+static int
+chosen_has(const struct fdt *t, const char *prop)
+{
+	const unsigned char *v;
+	uint32_t len;
+	struct fdt_problem why;
+
+	return fdt_prop(t, "chosen", prop, &v, &len, &why) == FDT_FOUND;
+}
+
 static void
-places(const struct pick *p, struct places *pl)
+places(const struct pick *p, struct places *pl, unsigned nprocs)
 {
 	extern char __kernel_start[], __bss_end[];
 	uint64_t ccsr =
@@ -558,8 +722,29 @@ places(const struct pick *p, struct places *pl)
 	pl->image_lo = (uintptr_t)__kernel_start;
 	pl->image_hi = (uintptr_t)__bss_end;
 	pl->tree_lo = p->at;
-	pl->tree_hi = p->at + p->t.size;
+	pl->tree_hi = (uint64_t)p->at + p->t.size;
+	/* Bounds move.c does not take (one missing or malformed, reversed,
+	 * past RAM) leave the bytes the initrd claims unknown. */
 	initrd_bounds(&p->t, &pl->initrd_lo, &pl->initrd_hi, 0);
+	pl->initrd_lost = pl->initrd_lo >= pl->initrd_hi &&
+	                  (chosen_has(&p->t, "linux,initrd-start") ||
+	                   chosen_has(&p->t, "linux,initrd-end"));
+	pl->nprocs = nprocs;
+}
+
+/* A line about the child n of /cpus, called what: why, then end. */
+static void
+say_node(const char *what, const struct fdt_child *n, const char *end,
+         const char *why, va_list ap)
+{
+	cons_lock();
+	kprintf("smp: %s ", what);
+	kquote((const char *)n->name,
+	       n->len < NAME_SHOWN ? n->len : NAME_SHOWN);
+	kprintf(": ");
+	kvprintf(why, ap);
+	kprintf("%s\n", end);
+	cons_unlock();
 }
 
 /* Node n refused, and why. */
@@ -569,16 +754,52 @@ refuse(const struct fdt_child *n, const char *why, ...)
 	va_list ap;
 
 	va_start(ap, why);
-	cons_lock();
-	kprintf("smp: cpu node ");
-	kquote((const char *)n->name,
-	       n->len < NAME_SHOWN ? n->len : NAME_SHOWN);
-	kprintf(": ");
-	kvprintf(why, ap);
-	kprintf(": refused\n");
-	cons_unlock();
+	say_node("cpu node", n, ": refused", why, ap);
 	va_end(ap);
 	return REFUSED;
+}
+
+/* A child of /cpus that is not a cpu node, passed over. */
+static void __attribute__((format(printf, 2, 3)))
+skip(const struct fdt_child *n, const char *why, ...)
+{
+	va_list ap;
+
+	va_start(ap, why);
+	say_node("/cpus child", n, ": passed over", why, ap);
+	va_end(ap);
+}
+
+/* Whether the spin table entry at at, d's, is one to write: where an
+ * entry starts, and the one of the processor d names, there to take it
+ * (QEMU's table holds entry N for PIR N). */
+static int
+table_entry(struct node *d, const struct places *pl, const char *at)
+{
+	uint64_t off = d->release - pl->table_lo;
+	uint32_t e = (uint32_t)(off / SPIN_ENTRY);
+
+	if (off % SPIN_ENTRY != 0)
+		return refuse(&d->n,
+		              "cpu-release-addr %s is not where an entry of "
+		              "the spin table starts",
+		              at);
+	if (e >= pl->nprocs)
+		return refuse(&d->n,
+		              "cpu-release-addr %s is spin table entry %u, "
+		              "past the %u processor%s the MPIC counts",
+		              at, e, pl->nprocs, pl->nprocs == 1 ? "" : "s");
+	if (e == first_pir)
+		return refuse(&d->n,
+		              "cpu-release-addr %s is spin table entry %u, "
+		              "the first core's own",
+		              at, e);
+	if (e != d->reg)
+		return refuse(&d->n,
+		              "cpu-release-addr %s is spin table entry %u, not "
+		              "reg 0x%x's",
+		              at, e, d->reg);
+	return TAKEN;
 }
 
 /* Whether node d's spin table entry may be written: where it lies. */
@@ -586,7 +807,7 @@ static int
 entry_place(struct node *d, const struct places *pl, const struct node *taken,
             unsigned ntaken)
 {
-	uint64_t a = d->release, b = a + SPIN_ENTRY;
+	uint64_t a = d->release, b;
 	char s[19];
 	const char *at = hex64(s, a);
 
@@ -595,11 +816,17 @@ entry_place(struct node *d, const struct places *pl, const struct node *taken,
 		              "cpu-release-addr %s is not on an 8-byte "
 		              "boundary",
 		              at);
-	d->in_table = a >= pl->table_lo && b <= pl->table_hi;
-	if (!d->in_table && !(a >= pl->ram_lo && b <= pl->ram_hi))
+	d->in_table = inside(a, SPIN_ENTRY, pl->table_lo, pl->table_hi);
+	if (!d->in_table && !inside(a, SPIN_ENTRY, pl->ram_lo, pl->ram_hi))
 		return refuse(&d->n,
 		              "cpu-release-addr %s lies outside RAM "
 		              "and outside the board's spin table",
+		              at);
+	b = a + SPIN_ENTRY; /* inside one or the other: no wrap */
+	if (!d->in_table && pl->initrd_lost)
+		return refuse(&d->n,
+		              "cpu-release-addr %s lies in RAM, where "
+		              "/chosen's initrd has no bounds the kernel takes",
 		              at);
 	if (overlaps(a, b, pl->image_lo, pl->image_hi))
 		return refuse(&d->n,
@@ -621,16 +848,14 @@ entry_place(struct node *d, const struct places *pl, const struct node *taken,
 			              "cpu-release-addr %s is an earlier "
 			              "cpu node's too",
 			              at);
-	return TAKEN;
+	return d->in_table ? table_entry(d, pl, at) : TAKEN;
 }
 
 /* Whether the cpu node d may be released (TAKEN), is the first core's own
- * (FIRST), or is refused, said why.  taken: the nodes taken before it, of
- * nprocs processors in all. */
+ * (FIRST), or is refused, said why.  taken: the nodes taken before it. */
 static int
 trust(const struct fdt *t, struct node *d, const struct places *pl,
-      const struct node *taken, unsigned ntaken, int *first_seen,
-      unsigned nprocs)
+      const struct node *taken, unsigned ntaken, int *first_seen)
 {
 	const unsigned char *v;
 	uint32_t len;
@@ -653,14 +878,14 @@ trust(const struct fdt *t, struct node *d, const struct places *pl,
 		*first_seen = 1;
 		return FIRST;
 	}
-	if (ntaken + 1 >= nprocs)
+	if (ntaken + 1 >= pl->nprocs)
 		return refuse(&d->n,
 		              "more cpu nodes than the %u processor%s "
 		              "the MPIC counts",
-		              nprocs, nprocs == 1 ? "" : "s");
+		              pl->nprocs, pl->nprocs == 1 ? "" : "s");
 	if (fdt_child_prop(t, &d->n, "enable-method", &v, &len, &why) !=
 	            FDT_FOUND ||
-	    len != sizeof "spin-table" || memcmp(v, "spin-table", len) != 0)
+	    !holds(v, len, "spin-table"))
 		return refuse(&d->n, "no enable-method \"spin-table\"");
 	if (fdt_child_prop(t, &d->n, "cpu-release-addr", &v, &len, &why) !=
 	            FDT_FOUND ||
@@ -670,9 +895,9 @@ trust(const struct fdt *t, struct node *d, const struct places *pl,
 	return entry_place(d, pl, taken, ntaken);
 }
 
-/* The cpu nodes the tree lists (device_type "cpu" under /cpus), each
- * taken or refused; those taken in taken[].  Returns how many were taken,
- * *refused how many not. */
+/* The cpu nodes the tree lists (device_type "cpu" under /cpus; any other
+ * child said to be passed over), each taken or refused; those taken in
+ * taken[].  Returns how many were taken, *refused how many not. */
 static unsigned
 read_nodes(const struct pick *p, unsigned nprocs, struct node *taken,
            unsigned *refused)
@@ -687,14 +912,16 @@ read_nodes(const struct pick *p, unsigned nprocs, struct node *taken,
 	int first_seen = 0;
 
 	*refused = 0;
-	places(p, &pl);
+	places(p, &pl, nprocs);
 	while (fdt_next_child(t, "cpus", &cursor, &n, &why) == FDT_FOUND) {
 		if (fdt_child_prop(t, &n, "device_type", &v, &len, &why) !=
 		            FDT_FOUND ||
-		    len != sizeof "cpu" || memcmp(v, "cpu", len) != 0)
+		    len != sizeof "cpu" || memcmp(v, "cpu", len) != 0) {
+			skip(&n, "no device_type \"cpu\"");
 			continue;
+		}
 		struct node d = {.n = n};
-		switch (trust(t, &d, &pl, taken, ntaken, &first_seen, nprocs)) {
+		switch (trust(t, &d, &pl, taken, ntaken, &first_seen)) {
 		case TAKEN:
 			taken[ntaken++] = d;
 			break;
@@ -750,7 +977,7 @@ say_left(unsigned left)
 }
 
 void
-smp_start(const struct pick *p, struct run *run, int stall_asked)
+smp_start(const struct pick *p, struct run *run, unsigned asked)
 {
 	struct node taken[CORES_MAX - 1];
 	unsigned refused;
@@ -797,7 +1024,8 @@ smp_start(const struct pick *p, struct run *run, int stall_asked)
 		return;
 
 	work_alone(p, &w);
-	stall = stall_asked;
+	stall = !!(asked & SMP_STALL);
+	in_turn = !!(asked & SMP_IN_TURN);
 	others = 1;
 	for (unsigned i = 0; i < n; i++)
 		release(&taken[i],
@@ -813,7 +1041,8 @@ smp_start(const struct pick *p, struct run *run, int stall_asked)
 }
 
 void
-smp_again(const struct pick *p, const struct run *prev, struct run *run)
+smp_again(const struct pick *p, const struct run *prev, struct run *run,
+          unsigned asked)
 {
 	struct work w;
 	unsigned waiting = 0;
@@ -825,6 +1054,7 @@ smp_again(const struct pick *p, const struct run *prev, struct run *run)
 		return;
 	e500_tlb_read(E500_TLB_CCSR, &ccsr_tlb);
 	work_alone(p, &w);
+	in_turn = !!(asked & SMP_IN_TURN);
 	others = 1;
 	cons_lock();
 	kprintf("smp: called here from where they waited: PIR");

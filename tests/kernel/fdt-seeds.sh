@@ -96,11 +96,25 @@ for i in "${!boards[@]}"; do
 	smp one-cell "${release[@]}" "$lo"
 	smp no-enable-method -d "${cpu}1" enable-method
 	smp other-enable-method -t s "${cpu}1" enable-method psci
+	smp enable-methods -t s "${cpu}1" enable-method spin-table psci
 	smp reg-twice -t x "${cpu}2" reg 1
 	smp no-reg -d "${cpu}3" reg
 	smp no-cpus -r "${cpu}0" ";" -r "${cpu}1" ";" -r "${cpu}2" ";" -r "${cpu}3"
 	# Written, and nothing there to take it: RAM, clear of the rest.
 	smp in-ram "${release[@]}" 0 3000000
 	smp swapped "${release[@]}" "$hi2" "$lo2" ";" -t x "${cpu}2" cpu-release-addr "$hi" "$lo"
+	# In the spin table (entry N for PIR N, 32 bytes each), but across
+	# entries 0 and 1, or 1 and 2, entry 0, the first core's, and entry
+	# 31, of a processor there is not.
+	for c in straddle:-8 mid-entry:0x18 first-entry:-0x20 no-processor:0x3c0; do
+		off=${c#*:}
+		smp "${c%%:*}" "${release[@]}" "$hi" "$(printf %x $((0x$lo + off)))"
+	done
+	# Entries that would run past 2^64.
+	smp wrap "${release[@]}" ffffffff ffffffe0
+	smp wrap-last "${release[@]}" ffffffff fffffff8
+	smp initrd-reversed -t x /chosen linux,initrd-start 2100000 ";" \
+		-t x /chosen linux,initrd-end 2000000 ";" "${release[@]}" 0 2000040
+	smp no-device-type -d "${cpu}1" device_type
 done
 echo "fdt-seeds.sh: $(find "$dir" -type f | wc -l) trees in $dir"
