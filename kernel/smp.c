@@ -367,7 +367,7 @@ report(struct cpu *c, const struct work *w)
  * after another's, for the tests: each waits for its turn, then, done,
  * hands it on. */
 static void
-take_turn(void)
+start_work(void)
 {
 	uint64_t since = mftb();
 
@@ -384,7 +384,7 @@ take_turn(void)
 }
 
 static void
-end_turn(void)
+end_work(void)
 {
 	if (in_turn)
 		add(&served, 1);
@@ -416,9 +416,9 @@ secondary_main(struct cpu *c)
 	__asm__ volatile("isync" ::: "memory");
 	if (stall && c == &cpus[ncpus - 1])
 		asleep();
-	take_turn();
+	start_work();
 	work(&w, (uint32_t)(c - cpus) + 1);
-	end_turn();
+	end_work();
 	report(c, &w);
 	park(c);
 }
@@ -461,26 +461,26 @@ say_name(const struct cpu *c)
 
 /* What the marks of the cores that reported say (work()): n of them,
  * the first core among them; at most most at work at once (the most spans
- * that hold one's start); from fewest to all, the rounds of each during
- * which another finished one. */
+ * that hold one's start); from shared_lo to shared_hi, the rounds of each
+ * during which another finished one. */
 struct overlap {
-	unsigned n, most, fewest, all;
+	unsigned n, most, shared_lo, shared_hi;
 };
 
 static void
-overlap(const struct work *own, struct overlap *o)
+overlapped(const struct work *own, struct overlap *o)
 {
 	uint32_t from[CORES_MAX] = {own->from}, to[CORES_MAX] = {own->to};
 	unsigned k = 1;
 
-	o->fewest = o->all = own->shared;
+	o->shared_lo = o->shared_hi = own->shared;
 	for (unsigned i = 0; i < ncpus; i++)
 		if (cpus[i].state == DONE) {
 			uint32_t sh = cpus[i].shared;
 			from[k] = cpus[i].from;
 			to[k++] = cpus[i].to;
-			o->fewest = sh < o->fewest ? sh : o->fewest;
-			o->all = sh > o->all ? sh : o->all;
+			o->shared_lo = sh < o->shared_lo ? sh : o->shared_lo;
+			o->shared_hi = sh > o->shared_hi ? sh : o->shared_hi;
 		}
 	o->n = k;
 	o->most = 0;
@@ -492,9 +492,8 @@ overlap(const struct work *own, struct overlap *o)
 	}
 }
 
-/* Each core's digest against the one the first core worked out alone;
- * the verdict says every core at once only where every one that
- * reported was at work while all the others were. */
+/* Each core's digest against the one the first core worked out alone,
+ * and how far their work overlapped. */
 static void
 verdict(struct run *run, const struct work *alone, const struct work *own)
 {
@@ -535,15 +534,16 @@ verdict(struct run *run, const struct work *alone, const struct work *own)
 		ok += good;
 		bad += !good;
 	}
-	overlap(own, &o);
+	overlapped(own, &o);
 	if (o.most > 1)
 		kprintf("smp: at work at once: %u of the %u cores at the most",
 		        o.most, o.n);
-	else
+	else if (o.n > 1)
 		kprintf("smp: at work at once: no two of the %u cores", o.n);
-	kprintf("; another core finished a round during %u to %u of each "
-	        "one's %u rounds\n",
-	        o.fewest, o.all, ROUNDS - 2);
+	if (o.n > 1)
+		kprintf("; another core finished a round during %u to %u of "
+		        "each one's %u rounds\n",
+		        o.shared_lo, o.shared_hi, ROUNDS - 2);
 	kprintf("%s every core, each digest one core's alone: %d passed, %d "
 	        "failed\n",
 	        bad == 0 ? "ok  " : "FAIL", ok, bad);
@@ -565,9 +565,9 @@ together(struct run *run, const struct work *alone)
 	mb();
 	go = 1;
 	mb();
-	take_turn();
+	start_work();
 	work(&own, 0);
-	end_turn();
+	end_work();
 	wait_all(ARRIVED, SILENT);
 	mb();
 	say = 1;
@@ -732,19 +732,14 @@ places(const struct pick *p, struct places *pl, unsigned nprocs)
 	pl->nprocs = nprocs;
 }
 
-/* A line about the child n of /cpus, called what: why, then end. */
+/* The start of a line about the child n of /cpus, called what. */
 static void
-say_node(const char *what, const struct fdt_child *n, const char *end,
-         const char *why, va_list ap)
+say_node(const char *what, const struct fdt_child *n)
 {
-	cons_lock();
 	kprintf("smp: %s ", what);
 	kquote((const char *)n->name,
 	       n->len < NAME_SHOWN ? n->len : NAME_SHOWN);
 	kprintf(": ");
-	kvprintf(why, ap);
-	kprintf("%s\n", end);
-	cons_unlock();
 }
 
 /* Node n refused, and why. */
@@ -754,20 +749,13 @@ refuse(const struct fdt_child *n, const char *why, ...)
 	va_list ap;
 
 	va_start(ap, why);
-	say_node("cpu node", n, ": refused", why, ap);
+	cons_lock();
+	say_node("cpu node", n);
+	kvprintf(why, ap);
+	kprintf(": refused\n");
+	cons_unlock();
 	va_end(ap);
 	return REFUSED;
-}
-
-/* A child of /cpus that is not a cpu node, passed over. */
-static void __attribute__((format(printf, 2, 3)))
-skip(const struct fdt_child *n, const char *why, ...)
-{
-	va_list ap;
-
-	va_start(ap, why);
-	say_node("/cpus child", n, ": passed over", why, ap);
-	va_end(ap);
 }
 
 /* Whether the spin table entry at at, d's, is one to write: where an
@@ -917,7 +905,10 @@ read_nodes(const struct pick *p, unsigned nprocs, struct node *taken,
 		if (fdt_child_prop(t, &n, "device_type", &v, &len, &why) !=
 		            FDT_FOUND ||
 		    len != sizeof "cpu" || memcmp(v, "cpu", len) != 0) {
-			skip(&n, "no device_type \"cpu\"");
+			cons_lock();
+			say_node("/cpus child", &n);
+			kprintf("no device_type \"cpu\": passed over\n");
+			cons_unlock();
 			continue;
 		}
 		struct node d = {.n = n};
