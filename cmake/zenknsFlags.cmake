@@ -1,10 +1,20 @@
 # zenknsFlags.cmake - the kernel's own target flags (ZENKNS_TARGET_FLAGS) read, and the instrumentation groups
 # SPDX-License-Identifier: MIT
 
-# Options whose argument is the next word ('-G 0', '-Xassembler -m440'):
-# the two words are one flag.
-set(ZENKNS_FLAG_TAKES_NEXT -G -Xassembler -Xlinker -Xpreprocessor -Xclang
-	-mllvm --param -include -imacros -isystem -idirafter -iquote -I -D -U)
+# Options whose argument is the next word ('-G 0', '-Xassembler -m440',
+# '-target powerpc-linux-gnu'): the two words are one flag.  Each a regex
+# of the whole option, from the drivers' lists of their separate-argument
+# options (GCC's --help=separate and its driver's, clang's --help and its
+# hidden -target and -Xarch_<arch>): the language, the preprocessor's
+# macros, files and search paths, the dependency output, what is passed
+# on to another tool, the target, the tool and file paths, the link's.
+string(CONCAT ZENKNS_FLAG_TAKES_NEXT "-x|-D|-U|-A|-I|-include|-imacros|-isystem|-idirafter|-iquote|-iprefix|"
+	"-iwithprefix|-iwithprefixbefore|-isysroot|-imultilib|-imultiarch|-cxx-isystem|-isystem-after|-iwithsysroot|"
+	"-iframework|-iframeworkwithsysroot|-ivfsoverlay|-include-pch|-F|"
+	"-MF|-MT|-MQ|-MJ|-dependency-file|-dependency-dot|-serialize-diagnostics|-aux-info|-dumpbase|-dumpbase-ext|"
+	"-dumpdir|-Xassembler|-Xlinker|-Xpreprocessor|-Xclang|-mllvm|-Xanalyzer|-Xarch_[^ ]+|-Xopenmp-target(=[^ ]+)?|"
+	"-Xcuda-fatbinary|-Xcuda-ptxas|-target|-arch|-meabi|-mthread-model|-G|--param|-B|--sysroot|-gcc-toolchain|"
+	"-specs|--config|-working-directory|-wrapper|-o|-T|-Tbss|-Tdata|-Ttext|-e|-u|-l|-L|-z")
 
 # The kernel's instrumentation, by group: ZENKNS_GROUP_<name>_FLAG, a
 # regex of the flags that call for it; _HOOKS, a regex of the hooks the
@@ -52,11 +62,13 @@ set(ZENKNS_GROUP_ubsan_FLAG "-fsanitize=([a-z,-]*,)?(undefined|bounds|bounds-str
 list(JOIN ZENKNS_GROUP_ubsan_FLAG "|" ZENKNS_GROUP_ubsan_FLAG)
 set(ZENKNS_GROUP_ubsan_HOOKS "__ubsan_handle_(${_handlers})(_abort)?")
 set(ZENKNS_GROUP_ubsan_SECTIONS .data=records .data.rel.local=records)
-# Function tracing: the profiling call, under the names GCC's targets give
-# it, which the kernel (kernel/mcount.S) or the C library defines; and the
-# table of patchable entries, which names no hook.
-set(ZENKNS_GROUP_mcount_FLAG "-pg")
-set(ZENKNS_GROUP_mcount_HOOKS "_?mcount|__gnu_mcount_nc")
+# Function tracing (-pg, or -p, the same profiling): the profiling call,
+# under the one name the row gives it (t_mcount), which the kernel
+# (kernel/mcount.S) and the C library define; and the table of patchable
+# entries, which names no hook.  A group's hooks may name a row's variable
+# as @t_name@.
+set(ZENKNS_GROUP_mcount_FLAG "-pg?")
+set(ZENKNS_GROUP_mcount_HOOKS "@t_mcount@")
 set(ZENKNS_GROUP_mcount_SECTIONS)
 set(ZENKNS_GROUP_patchable_FLAG "-fpatchable-function-entry=[0-9]+(,[0-9]+)?")
 set(ZENKNS_GROUP_patchable_HOOKS "")
@@ -83,7 +95,7 @@ function(zenkns_split_flags var string)
 		if(NOT open STREQUAL "")
 			list(APPEND flags "${open} ${w}")
 			set(open "")
-		elseif(w IN_LIST ZENKNS_FLAG_TAKES_NEXT)
+		elseif(w MATCHES "^(${ZENKNS_FLAG_TAKES_NEXT})$")
 			set(open "${w}")
 		else()
 			list(APPEND flags "${w}")
@@ -117,8 +129,9 @@ function(zenkns_instrument_groups out string)
 			continue()
 		endif()
 		list(APPEND names "${given}")
-		if(NOT ZENKNS_GROUP_${group}_HOOKS STREQUAL "")
-			list(APPEND hooks "${ZENKNS_GROUP_${group}_HOOKS}")
+		string(CONFIGURE "${ZENKNS_GROUP_${group}_HOOKS}" re @ONLY)
+		if(NOT re STREQUAL "")
+			list(APPEND hooks "${re}")
 		endif()
 		list(APPEND sections ${ZENKNS_GROUP_${group}_SECTIONS})
 	endforeach()
@@ -168,6 +181,20 @@ macro(zenkns_target_flags)
 		"The kernel's CPU and ABI flags, appended to the unit's own")
 	list(JOIN ZENKNS_TARGET_FLAGS " " _given)
 	string(STRIP "${_given}" _given)
+	# As a shell reads them: a quote left open is refused, not closed at
+	# the end; an empty word ("" or '') would reach the compiler as an
+	# argument of its own, which CMake's compile lines drop.
+	string(REGEX REPLACE "\\\\.|'[^']*'|\"([^\"\\\\]|\\\\.)*\"" "" _rest "${_given}")
+	if(_rest MATCHES "[\"']")
+		message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: ${_given}: a quote (\" or ') is left open, where a shell or a "
+			"Makefile would refuse the line: close it")
+	endif()
+	separate_arguments(_words UNIX_COMMAND "${_given}")
+	if(NOT _given STREQUAL "" AND "${_words}" MATCHES "(^|;)(;|$)")
+		message(FATAL_ERROR "ZENKNS_TARGET_FLAGS: ${_given}: an empty word (\"\" or ''), which a shell would pass to "
+			"the compiler as an argument of its own (GCC takes it for a file, and finds none) and CMake drops from "
+			"the unit's command line: leave it out")
+	endif()
 	# A ";" inside a quoted flag ends a list item for CMake, before any
 	# quote is read: the items, each read alone, give other words than
 	# the whole does.

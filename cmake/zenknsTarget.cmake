@@ -31,9 +31,11 @@
 #                  every global, allowed only hidden
 #   t_abi_imports  a regex of the compiler helpers the unit may call,
 #                  supplied under these names by libgcc or the kernel
-#                  (the hooks of instrumentation flags, -pg's _mcount
-#                  among them, are allowed with their flags:
-#                  zenknsFlags.cmake)
+#                  (the hooks of instrumentation flags are allowed with
+#                  their flags: zenknsFlags.cmake)
+#   t_mcount       the profiling call of -pg, as GCC names it for the
+#                  target and the C library defines it (default _mcount;
+#                  ppc32's kernel defines it too, kernel/mcount.S)
 #   t_fp_insns     a regex over "MNEMONIC OPERANDS", as objdump shows them,
 #                  of the instructions that use floating-point or vector
 #                  registers
@@ -73,6 +75,7 @@ macro(zenkns_target_row name)
 		set(t_${_v} "")
 	endforeach()
 	set(t_pic_visible yes)
+	set(t_mcount _mcount)
 	include("${ZENKNS_TARGET_ROWS}/${name}.cmake")
 	if(t_spellings STREQUAL "")
 		set(t_spellings "${t_processor}")

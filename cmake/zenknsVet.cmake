@@ -196,7 +196,7 @@ function(zenkns_vet_once out flags)
 	zenkns_vet_c_only(c_only "${log}")
 	set(${out}_C_ONLY "${c_only}" PARENT_SCOPE)
 	if(c_only)
-		set(why "they apply to C only")
+		set(why "${c_only}")
 		zenkns_vet_failed(c_only)
 	elseif(NOT rc EQUAL 0)
 		zenkns_vet_said(why "${log}" "error")
@@ -229,11 +229,11 @@ function(zenkns_vet_once out flags)
 	string(STRIP "${imports}" imports)
 	string(REPLACE "\n" ";" imports "${imports}")
 	set(${out}_IMPORTS "${imports}" PARENT_SCOPE)
-	if(ZENKNS_CHECK)
-		zenkns_vet_foreign(why "${flags}" ${obj} "${imports}")
-		if(why)
-			zenkns_vet_failed(imports)
-		endif()
+	# Whatever ZENKNS_CHECK says (it turns the check of the archive off):
+	# a name nothing defines would fail only the link of every program.
+	zenkns_vet_foreign(why "${flags}" ${obj} "${imports}")
+	if(why)
+		zenkns_vet_failed(imports)
 	endif()
 
 	set(rules ${dir}/rules.sh)
@@ -285,6 +285,10 @@ function(zenkns_vet_reason var kind why flag)
 			string(CONCAT r "the unit built with it would call the kernel's ${names} (under ${abi}), "
 				"which this build does not support")
 		endif()
+	elseif(kind STREQUAL "c_only")
+		list(JOIN why " " names)
+		string(CONCAT r "the compiler says ${names} apply to C only, which the C++ unit leaves out only where they are "
+			"flags of ZENKNS_TARGET_FLAGS themselves")
 	elseif(kind STREQUAL "lto")
 		string(CONCAT r "it makes LTO objects, whose symbols the prefix step cannot rename (objcopy renames an "
 			"object's ELF symbols, not those of the intermediate code the link-time optimiser reads): "
@@ -305,29 +309,38 @@ function(zenkns_vet_reason var kind why flag)
 	set(${var} "${r}" PARENT_SCOPE)
 endfunction()
 
+# zenkns_vet_left_out(<var> <flags> <said>): those of <flags> that the
+# compiler said (<said>, zenkns_vet_once()'s _C_ONLY) apply to C only.  It
+# names a flag as it spells it: GCC says -std=gnu90 of -std=gnu89, so a
+# -std= it names is looked for alone.
+function(zenkns_vet_left_out var flags said)
+	set(left)
+	foreach(f IN LISTS flags)
+		if(f IN_LIST said)
+			list(APPEND left "${f}")
+		elseif(f MATCHES "^-std=" AND said MATCHES "(^|;)-std=")
+			zenkns_vet_once(one "${f}")
+			if(one_C_ONLY)
+				list(APPEND left "${f}")
+			endif()
+		endif()
+	endforeach()
+	set(${var} "${left}" PARENT_SCOPE)
+endfunction()
+
 # zenkns_vet_target_flags(<flags>): vet the kernel's list of flags (see
 # zenkns_target_flags()): leave out the C-only ones, then stop at the
 # first reason the unit cannot be built with them.  The refusal names the
 # flag whose addition to those before it brings the failure: the unit's
 # own build first, without any (a failure there is the build's own, and
 # says so), then one flag more at a time, a compile each, only on the way
-# to a refusal.
+# to a refusal.  A flag the driver refuses stops the compile before the
+# compiler proper says which apply to C only: those it says on the way
+# are left out there, as they would be with the others.
 function(zenkns_vet_target_flags flags)
 	zenkns_vet_once(vet "${flags}")
 	if(vet_C_ONLY)
-		# The compiler names a flag as it spells it: GCC says -std=gnu90
-		# of -std=gnu89, so a -std= it names is looked for alone.
-		set(left)
-		foreach(f IN LISTS flags)
-			if(f IN_LIST vet_C_ONLY)
-				list(APPEND left "${f}")
-			elseif(f MATCHES "^-std=" AND vet_C_ONLY MATCHES "(^|;)-std=")
-				zenkns_vet_once(one "${f}")
-				if(one_C_ONLY)
-					list(APPEND left "${f}")
-				endif()
-			endif()
-		endforeach()
+		zenkns_vet_left_out(left "${flags}" "${vet_C_ONLY}")
 		list(REMOVE_ITEM flags ${left})
 		list(JOIN left " " left)
 		message(STATUS "ZENKNS_TARGET_FLAGS: ${left}: left out of the unit, which is C++: the compiler says they "
@@ -345,12 +358,20 @@ function(zenkns_vet_target_flags flags)
 				set(why "${part_WHY}")
 			else()
 				list(LENGTH flags n)
+				set(k 0)
 				set(some)
 				foreach(f IN LISTS flags)
 					list(APPEND some "${f}")
-					list(LENGTH some k)
+					math(EXPR k "${k} + 1")
 					if(k LESS n)
 						zenkns_vet_once(part "${some}")
+						if(part_KIND STREQUAL "c_only")
+							zenkns_vet_left_out(left "${some}" "${part_C_ONLY}")
+							if(left)
+								list(REMOVE_ITEM some ${left})
+								zenkns_vet_once(part "${some}")
+							endif()
+						endif()
 						if(part_OK)
 							continue()
 						endif()
@@ -396,10 +417,18 @@ function(zenkns_vet_target_flags flags)
 		endif()
 	endforeach()
 	set(ZENKNS_TARGET_HELPERS ${helpers} PARENT_SCOPE)
-	if(groups_NAMES)
-		list(JOIN groups_NAMES " " names)
-		message(STATUS "ZENKNS_TARGET_FLAGS: ${names}: the unit calls the kernel's hooks under their ABI names, "
+	list(JOIN groups_NAMES " " names)
+	list(LENGTH hooks n)
+	list(JOIN hooks ", " called)
+	if(n GREATER 1)
+		message(STATUS "ZENKNS_TARGET_FLAGS: ${names}: the unit calls the kernel's ${called} under their ABI names, "
 			"and the check allows what these flags emit")
+	elseif(n EQUAL 1)
+		message(STATUS "ZENKNS_TARGET_FLAGS: ${names}: the unit calls the kernel's ${called} under that ABI name, "
+			"and the check allows what these flags emit")
+	elseif(groups_NAMES)
+		message(STATUS "ZENKNS_TARGET_FLAGS: ${names}: the unit calls none of the kernel's hooks, the compiler "
+			"adding no call to it; the check allows what these flags emit")
 	endif()
 	zenkns_rules_file(${ZENKNS_TARGET} ${ZENKNS_RULES}
 		FLAGS "${kept}" DEBUG ${vet_DEBUG})

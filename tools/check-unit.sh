@@ -167,7 +167,7 @@ rule_symbols() {
 # records the instrumentation flags emit while every relocation in them is
 # an address of read-only data or of the records.
 rule_data() {
-	local sections writable note="" t name pairs width size relocs n bad
+	local sections writable note="" t name pairs width size relocs n bad these codes
 	local wtype=${word#*|} recs_re='' r allowed=
 	tool sections "$readelf" -S -W "$1" || return 1
 	# "[Nr] Name Type Addr Off Size ES Flg ...": allocated, writable, not empty.
@@ -194,8 +194,10 @@ rule_data() {
 			     if (!ok) print }' | wc -l)
 		if [ "$bad" -eq 0 ] && [ $((n * width)) -eq "$size" ]; then
 			writable=$(printf '%s\n' "$writable" | tr ' ' '\n' | grep -vxF "$name" | words)
-			note="$note ($name: $n words, each an allowed address)"
-			case " $flag_tables " in *" $name "*) allowed="$allowed${allowed:+, }$name ($n code addresses)" ;; esac
+			these="$n words, each" codes="$n code addresses"
+			[ "$n" -ne 1 ] || these="1 word," codes="1 code address"
+			note="$note ($name: $these an allowed address)"
+			case " $flag_tables " in *" $name "*) allowed="$allowed${allowed:+, }$name ($codes)" ;; esac
 		fi
 	done
 	# Records hold no variable: no object symbol lies in them (theirs are

@@ -14,3 +14,5 @@ string(CONCAT t_relocs "R_ARM_(CALL|JUMP24|PLT32|THM_CALL|THM_JUMP24|THM_JUMP19|
 set(t_reserved _GLOBAL_OFFSET_TABLE_)
 set(t_fp_insns "^v[a-z]+|[ ,{]([sdq][0-9]+)([ ,}]|$)")
 set(t_fp_copy_core_regs yes)
+# -pg calls the EABI's profiling entry.
+set(t_mcount __gnu_mcount_nc)

@@ -13,3 +13,5 @@ set(t_relocs "R_386_(PC8|PC16|PC32|PLT32|GOTPC|GOTOFF|GOT32|GOT32X) .*")
 set(t_reserved _GLOBAL_OFFSET_TABLE_)
 set(t_helpers "__x86\\.get_pc_thunk\\.[a-z]+")
 set(t_fp_insns "%[xyz]mm[0-9]|%st|^f[a-z]+ ")
+# -pg calls mcount here (the C library defines _mcount too).
+set(t_mcount mcount)

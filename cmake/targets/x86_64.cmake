@@ -11,3 +11,5 @@ set(t_relocs "R_X86_64_(PC8|PC16|PC32|PC64|PLT32|GOTPCREL|GOTPCRELX|REX_GOTPCREL
 set(t_fp_insns "%[xyz]mm[0-9]|%st|^f[a-z]+ ")
 # An address word, by which the sections of instrumentation flags are judged.
 set(t_word "8|R_X86_64_64")
+# -pg calls mcount here (the C library defines _mcount too).
+set(t_mcount mcount)

@@ -7,7 +7,8 @@
 # turns the tests and the demo off must then leave no test listed and
 # neither program: with GCC (GNU), flags that do (KASAN's inline checks),
 # else the options; configured as at first, the tests are listed as at
-# first.
+# first.  Then, with GCC, what other flags no longer make is built, and
+# must be gone once configured with them.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -80,3 +81,34 @@ if(NOT again EQUAL first)
 	fail("tests on again: ${again} tests, not ${first} as at first")
 endif()
 message("ok    tests on again: ${again} tests, as at first")
+
+# What flags no longer make, built before (with GCC): a library nothing
+# links then, the hooks of an image style no longer linked, a hosted
+# program of the kernel's tests.  Each built with the tests on, then
+# gone once configured with those flags.  (FLAGS|TARGET|FILE, a row each.)
+if(NOT GNU)
+	return()
+endif()
+set(rows "-Os|zenkns_hosted_hooks|libzenkns_hosted_hooks.a"
+	"-fsanitize=undefined|zenkns_kernel_hooks_relocatable|kernel/libkernel-hooks-relocatable.a"
+	"-mrelocatable|zenkns_kernel_hooks_pie|kernel/libkernel-hooks-pie.a"
+	"-mrelocatable|zenkns_fdt_walk_test|kernel/tests/zenkns_fdt_walk_test")
+foreach(row IN LISTS rows)
+	string(REPLACE "|" ";" row "${row}")
+	list(GET row 0 flags)
+	list(GET row 1 target)
+	list(GET row 2 file)
+	execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${target}
+		RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+	if(NOT rc EQUAL 0 OR NOT EXISTS ${BUILD}/${file})
+		message("${out}")
+		fail("the tests on: ${file} not built")
+	endif()
+	configure("with ${flags}" -DZENKNS_TARGET_FLAGS=${flags})
+	if(EXISTS ${BUILD}/${file})
+		fail("${flags}: ${file}, which they no longer make, is left of the configure before")
+	endif()
+	message("ok    ${flags}: ${file} not left")
+	configure("with the tests on again" ${on})
+endforeach()
+message("ok    nothing of what the flags no longer make is left")
