@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "boards.h"
-#include "fdtwalk.h"
+#include "fdt.h"
 
 /* The families of cores, by their MMU, which early() programs: a board
  * takes the cores of its family (QEMU 7.2 takes every core of the family

@@ -19,7 +19,7 @@
  * dependency, so that the same file is fuzzed on the host.
  */
 
-#include "fdtwalk.h"
+#include "fdt.h"
 
 #define FDT_MAGIC      0xd00dfeedu
 #define FDT_BEGIN_NODE 1u
@@ -28,24 +28,34 @@
 #define FDT_NOP        4u
 #define FDT_END        9u
 
+/* The header's fields, as libfdt names them: where each lies, and its value
+ * in the header at h. */
+#define AT_MAGIC                 0u
+#define AT_TOTALSIZE             4u
+#define AT_OFF_DT_STRUCT         8u
+#define AT_OFF_DT_STRINGS        12u
+#define AT_OFF_MEM_RSVMAP        16u
+#define AT_VERSION               20u
+#define AT_LAST_COMP_VERSION     24u
+#define AT_SIZE_DT_STRINGS       32u
+#define AT_SIZE_DT_STRUCT        36u
+#define fdt_magic(h)             be32((h) + AT_MAGIC)
+#define fdt_totalsize(h)         be32((h) + AT_TOTALSIZE)
+#define fdt_off_dt_struct(h)     be32((h) + AT_OFF_DT_STRUCT)
+#define fdt_off_dt_strings(h)    be32((h) + AT_OFF_DT_STRINGS)
+#define fdt_off_mem_rsvmap(h)    be32((h) + AT_OFF_MEM_RSVMAP)
+#define fdt_version(h)           be32((h) + AT_VERSION)
+#define fdt_last_comp_version(h) be32((h) + AT_LAST_COMP_VERSION)
+#define fdt_size_dt_strings(h)   be32((h) + AT_SIZE_DT_STRINGS)
+#define fdt_size_dt_struct(h)    be32((h) + AT_SIZE_DT_STRUCT)
+
 /* Versions 16 and 17 share a layout; 17 adds the structure block's size.
  * A later version reads as 17 when it says it is compatible with one. */
-#define FDT_V16_HEADER 36u
-#define FDT_V17_HEADER 40u
+#define FDT_V16_HEADER (AT_SIZE_DT_STRINGS + 4)
+#define FDT_V17_HEADER (AT_SIZE_DT_STRUCT + 4)
 #define FDT_MAX_SIZE   0x7fffffffu
 /* A reservation: an address and a size, 64 bits each. */
 #define FDT_RSV_ENTRY 16u
-
-/* The header's fields, at h, as libfdt names them. */
-#define fdt_magic(h)             be32((h) + 0)
-#define fdt_totalsize(h)         be32((h) + 4)
-#define fdt_off_dt_struct(h)     be32((h) + 8)
-#define fdt_off_dt_strings(h)    be32((h) + 12)
-#define fdt_off_mem_rsvmap(h)    be32((h) + 16)
-#define fdt_version(h)           be32((h) + 20)
-#define fdt_last_comp_version(h) be32((h) + 24)
-#define fdt_size_dt_strings(h)   be32((h) + 32)
-#define fdt_size_dt_struct(h)    be32((h) + 36)
 
 uint64_t fdt_spans;
 
@@ -307,48 +317,49 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 
 	if (h == NULL)
 		return problem(why, FDT_NO_TREE, "null address", 0);
-	if ((p = span(h, have, 0, 8)) == NULL)
+	if ((p = span(h, have, 0, AT_TOTALSIZE + 4)) == NULL)
 		return problem_value(why, FDT_NO_TREE,
 		                     "no readable memory there", 0, have);
 	if (fdt_magic(p) != FDT_MAGIC)
 		return problem_value(why, FDT_NO_TREE,
-		                     "not the device-tree magic number", 0,
-		                     fdt_magic(p));
+		                     "not the device-tree magic number",
+		                     AT_MAGIC, fdt_magic(p));
 
 	uint32_t total = fdt_totalsize(p);
 	if (total > have)
 		return problem_value(why, FDT_MALFORMED,
-		                     "totalsize runs past readable memory", 4,
-		                     total);
+		                     "totalsize runs past readable memory",
+		                     AT_TOTALSIZE, total);
 	if (total < FDT_V16_HEADER)
 		return problem_value(why, FDT_MALFORMED,
-		                     "totalsize is smaller than the header", 4,
-		                     total);
+		                     "totalsize is smaller than the header",
+		                     AT_TOTALSIZE, total);
 	if (total > FDT_MAX_SIZE)
 		return problem_value(why, FDT_MALFORMED,
-		                     "totalsize is too large", 4, total);
+		                     "totalsize is too large", AT_TOTALSIZE,
+		                     total);
 
 	/* From here on the header lies inside the tree. */
 	p = span(h, total, 0, FDT_V16_HEADER);
 	uint32_t version = fdt_version(p), last_comp = fdt_last_comp_version(p);
 	if (version < 16)
 		return problem_value(why, FDT_MALFORMED,
-		                     "version older than 16, unsupported", 20,
-		                     version);
+		                     "version older than 16, unsupported",
+		                     AT_VERSION, version);
 	if (last_comp > 17)
 		return problem_value(
 			why, FDT_MALFORMED,
-			"last_comp_version later than 17, unsupported", 24,
-			last_comp);
+			"last_comp_version later than 17, unsupported",
+			AT_LAST_COMP_VERSION, last_comp);
 	if (last_comp > version)
 		return problem_value(why, FDT_MALFORMED,
-		                     "last_comp_version later than version", 24,
-		                     last_comp);
+		                     "last_comp_version later than version",
+		                     AT_LAST_COMP_VERSION, last_comp);
 	uint32_t header = version >= 17 ? FDT_V17_HEADER : FDT_V16_HEADER;
 	if (total < header)
 		return problem_value(why, FDT_MALFORMED,
-		                     "totalsize is smaller than the header", 4,
-		                     total);
+		                     "totalsize is smaller than the header",
+		                     AT_TOTALSIZE, total);
 	p = span(h, total, 0, header);
 
 	uint32_t rsv = fdt_off_mem_rsvmap(p);
@@ -356,26 +367,26 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 		return problem_value(why, FDT_MALFORMED,
 		                     "memory reservation block not between the "
 		                     "header and the tree's end",
-		                     16, rsv);
+		                     AT_OFF_MEM_RSVMAP, rsv);
 	t->base = h;
 	t->size = total;
 	t->struct_off = fdt_off_dt_struct(p);
 	t->struct_size = version >= 17            ? fdt_size_dt_struct(p)
 	                 : t->struct_off <= total ? total - t->struct_off
 	                                          : 0;
-	st = check_block(why, header, total, t->struct_off, 8,
+	st = check_block(why, header, total, t->struct_off, AT_OFF_DT_STRUCT,
 	                 "structure block not between the header and the "
 	                 "tree's end",
-	                 t->struct_size, 36,
+	                 t->struct_size, AT_SIZE_DT_STRUCT,
 	                 "size_dt_struct runs past the tree's end");
 	if (st != FDT_FOUND)
 		return st;
 	t->strings_off = fdt_off_dt_strings(p);
 	t->strings_size = fdt_size_dt_strings(p);
-	st = check_block(why, header, total, t->strings_off, 12,
+	st = check_block(why, header, total, t->strings_off, AT_OFF_DT_STRINGS,
 	                 "strings block not between the header and the "
 	                 "tree's end",
-	                 t->strings_size, 32,
+	                 t->strings_size, AT_SIZE_DT_STRINGS,
 	                 "size_dt_strings runs past the tree's end");
 	if (st != FDT_FOUND)
 		return st;

@@ -5,7 +5,7 @@
 
 #include "board.h"
 #include "cmdline.h"
-#include "fdtwalk.h"
+#include "fdt.h"
 #include "kernel.h"
 
 /* Longer command lines are cut to this, visibly. */

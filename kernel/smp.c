@@ -31,7 +31,7 @@
 #include "board.h"
 #include "cases.h"
 #include "cmdline.h"
-#include "fdtwalk.h"
+#include "fdt.h"
 #include "kernel.h"
 
 #define CORES_MAX  32 /* QEMU's spin table has an entry for as many */

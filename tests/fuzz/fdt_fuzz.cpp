@@ -28,7 +28,7 @@
 
 extern "C" {
 #include "cmdline.h"
-#include "fdtwalk.h"
+#include "fdt.h"
 }
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 // opened.
 
 extern "C" {
-#include "fdtwalk.h"
+#include "fdt.h"
 }
 
 #include <sys/mman.h>

@@ -1,8 +1,9 @@
-/* fdtwalk.h - a bounded walk of the flattened device tree */
+/* fdt.h - a bounded walk of the flattened device tree */
 /* SPDX-License-Identifier: MIT */
 
-#ifndef FDTWALK_H
-#define FDTWALK_H
+/* Not FDT_H: libfdt's fdt.h, which the fuzz target includes too, has it. */
+#ifndef KERNEL_FDT_H
+#define KERNEL_FDT_H
 
 #include <stddef.h>
 #include <stdint.h>
