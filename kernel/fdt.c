@@ -59,8 +59,83 @@
 
 uint64_t fdt_spans;
 
+/*
+ * The contracts' words.  A checked tree is one fdt_open() took: its size
+ * bytes readable, fewer than 2^31 of them and at least a header's, and
+ * both blocks inside it.  room(n): the read counter can count n more
+ * reads.  A string's length is the place of its first 0, given by one
+ * axiom, which names a value where there is one and claims nothing else.
+ */
+/*@
+  predicate checked_tree{L}(struct fdt *t) =
+    \valid_read(t) &&
+    FDT_V16_HEADER <= t->size <= FDT_MAX_SIZE &&
+    \valid_read(t->base + (0 .. t->size - 1)) &&
+    t->struct_off <= t->size && t->struct_size <= t->size - t->struct_off &&
+    t->strings_off <= t->size &&
+    t->strings_size <= t->size - t->strings_off;
+
+  predicate room{L}(integer n) = fdt_spans + n <= 18446744073709551615;
+
+
+  predicate terminated_at{L}(char *s, integer n) =
+    0 <= n && s[n] == 0 && \forall integer i; 0 <= i < n ==> s[i] != 0;
+
+  lemma terminated_once{L}:
+    \forall char *s, integer m, n;
+    terminated_at(s, m) && terminated_at(s, n) ==> m == n;
+
+  axiomatic Length {
+    logic integer length{L}(char *s) reads s[0 ..];
+
+    axiom length_def{L}:
+        \forall char *s, integer n;
+        terminated_at(s, n) ==> length(s) == n;
+  }
+
+  predicate readable_string{L}(char *s) =
+    terminated_at(s, length(s)) && \valid_read(s + (0 .. length(s)));
+
+  // A name compared with the tree's bytes: each of its chars is the byte it
+  // stands for, which holds of every string where char is unsigned (ppc32)
+  // and of those below 128 where it is signed (x86_64), as the format's
+  // names are.
+  predicate byte_string{L}(char *s) =
+    readable_string(s) && \forall integer i; 0 <= i < length(s) ==> 0 <= s[i];
+
+  // The string at off in the size bytes at b is n bytes long: its 0 lies
+  // inside them.
+  predicate string_in{L}(unsigned char *b, integer size, integer off,
+                         integer n) =
+    0 <= n && off + n < size && b[off + n] == 0 &&
+    \forall integer k; off <= k < off + n ==> b[k] != 0;
+
+  // A value of len bytes at v inside the tree's structure block.
+  predicate in_structure{L}(struct fdt *t, unsigned char *v, integer len) =
+    \base_addr(v) == \base_addr(t->base) && t->struct_off <= v - t->base &&
+    v - t->base + len <= t->struct_off + t->struct_size;
+*/
+
 /* The n bytes at off within the size bytes at b, or null if any lies
  * outside them. */
+/*@
+  requires readable: \object_pointer(b) && \valid_read(b + (0 .. size - 1));
+  requires room: room(1);
+  terminates \true;
+  assigns fdt_spans;
+  ensures counted: fdt_spans == \old(fdt_spans) + 1;
+
+  behavior inside:
+    assumes off <= size && n <= size - off;
+    ensures at: \result == b + off;
+
+  behavior outside:
+    assumes !(off <= size && n <= size - off);
+    ensures null: \result == \null;
+
+  complete behaviors;
+  disjoint behaviors;
+*/
 static const unsigned char *
 span(const unsigned char *b, uint32_t size, uint32_t off, uint32_t n)
 {
@@ -70,6 +145,11 @@ span(const unsigned char *b, uint32_t size, uint32_t off, uint32_t n)
 	return b + off;
 }
 
+/*@
+  requires readable: \valid_read(p + (0 .. 3));
+  terminates \true;
+  assigns \nothing;
+*/
 static uint32_t
 be32(const unsigned char *p)
 {
@@ -78,11 +158,32 @@ be32(const unsigned char *p)
 }
 
 /* The length of the string at off, which must end inside the block. */
+/*@
+  requires readable: \object_pointer(b) && \valid_read(b + (0 .. size - 1));
+  requires small: size <= FDT_MAX_SIZE;
+  requires at: off <= size;
+  requires out: \valid(len);
+  requires room: room(size - off + 1);
+  terminates \true;
+  assigns *len, fdt_spans;
+  ensures status: \result == 0 || \result == 1;
+  ensures ends: \result == 1 ==>
+    string_in(b, size, off, *len) && fdt_spans == \old(fdt_spans) + *len + 1;
+  ensures runs_past: \result == 0 ==>
+    fdt_spans == \old(fdt_spans) + size - off + 1;
+*/
 static int
 string_at(const unsigned char *b, uint32_t size, uint32_t off, uint32_t *len)
 {
 	const unsigned char *p;
 
+	/*@ loop invariant inside: n == 0 || off + n <= size;
+	    loop invariant no_end_yet: \forall integer k;
+	        off <= k < off + n ==> b[k] != 0;
+	    loop invariant counted: fdt_spans == \at(fdt_spans, LoopEntry) + n;
+	    loop assigns n, p, fdt_spans;
+	    loop variant size - n;
+	*/
 	for (uint32_t n = 0; (p = span(b, size, off, n + 1)) != NULL; n++) {
 		if (p[n] == 0) {
 			*len = n;
@@ -95,12 +196,32 @@ string_at(const unsigned char *b, uint32_t size, uint32_t off, uint32_t *len)
 /* Whether the string at off in the block is want, or with unit also
  * want@unit: compared as it is read, so that no more of it is read than
  * want's length and one byte. */
+/*@
+  requires readable: \object_pointer(b) && \valid_read(b + (0 .. size - 1));
+  requires small: size <= FDT_MAX_SIZE;
+  requires want: byte_string(want);
+  requires room: room(length(want) + 1) || room(size + 1);
+  terminates \true;
+  assigns fdt_spans;
+  ensures most: fdt_spans <= \old(fdt_spans) + length(want) + 1 &&
+    fdt_spans <= \old(fdt_spans) + size + 1;
+  ensures to_its_end: \forall integer n;
+    string_in(b, size, off, n) ==> fdt_spans <= \old(fdt_spans) + n + 1;
+*/
 static int
 string_is(const unsigned char *b, uint32_t size, uint32_t off, const char *want,
           int unit)
 {
 	const unsigned char *p;
 
+	/*@ loop invariant inside: i == 0 || off + i <= size;
+	    loop invariant in_want: 0 <= i <= length(want);
+	    loop invariant want_yet: \forall integer j; 0 <= j < i ==> want[j]
+	   != 0; loop invariant no_end_yet: \forall integer k; off <= k < off +
+	   i ==> b[k] != 0; loop invariant counted: fdt_spans == \at(fdt_spans,
+	   LoopEntry) + i; loop assigns i, p, fdt_spans; loop variant
+	   length(want) - i;
+	*/
 	for (uint32_t i = 0; (p = span(b, size, off, i + 1)) != NULL; i++) {
 		if (want[i] == '\0')
 			return p[i] == 0 || (unit && p[i] == '@');
@@ -110,6 +231,13 @@ string_is(const unsigned char *b, uint32_t size, uint32_t off, const char *want,
 	return 0;
 }
 
+/*@
+  requires out: \valid(why);
+  terminates \true;
+  assigns *why;
+  ensures said: why->what == what && why->offset == offset;
+  ensures status: \result == status;
+*/
 static int
 problem(struct fdt_problem *why, int status, const char *what, uint32_t offset)
 {
@@ -118,6 +246,14 @@ problem(struct fdt_problem *why, int status, const char *what, uint32_t offset)
 }
 
 /* A problem that the value found there says more of. */
+/*@
+  requires out: \valid(why);
+  terminates \true;
+  assigns *why;
+  ensures said: why->what == what && why->offset == offset &&
+    why->value == value;
+  ensures status: \result == status;
+*/
 static int
 problem_value(struct fdt_problem *why, int status, const char *what,
               uint32_t offset, uint32_t value)
@@ -129,6 +265,12 @@ problem_value(struct fdt_problem *why, int status, const char *what,
 
 /* A block of off and size bytes lies between the header's end and the
  * tree's end. */
+/*@
+  terminates \true;
+  assigns \nothing;
+  ensures inside: \result != 0 <==>
+    header <= off <= total && size <= total - off;
+*/
 static int
 block_inside(uint32_t header, uint32_t total, uint32_t off, uint32_t size)
 {
@@ -138,6 +280,25 @@ block_inside(uint32_t header, uint32_t total, uint32_t off, uint32_t size)
 /* A block at off of size bytes, given by the header fields at off_at and
  * size_at, between the header's end and the tree's end; else the field
  * that puts it outside is the problem, outside or past. */
+/*@
+  requires out: \valid(why);
+  terminates \true;
+  assigns *why;
+
+  behavior inside:
+    assumes header <= off <= total && size <= total - off;
+    assigns \nothing;
+    ensures found: \result == FDT_FOUND;
+
+  behavior outside:
+    assumes !(header <= off <= total && size <= total - off);
+    assigns *why;
+    ensures problem: \result == FDT_MALFORMED &&
+      (why->offset == off_at || why->offset == size_at);
+
+  complete behaviors;
+  disjoint behaviors;
+*/
 static int
 check_block(struct fdt_problem *why, uint32_t header, uint32_t total,
             uint32_t off, uint32_t off_at, const char *outside, uint32_t size,
@@ -162,6 +323,37 @@ struct tag {
 /* Read the tag at *off and move *off past it, to the next 4-byte
  * boundary.  Its contents lie inside the structure block, the padding
  * after them need not. */
+/*@
+  requires tree: checked_tree(t);
+  requires out: \valid(off) && \valid(tag) && \valid(why);
+  requires apart: \separated(off, tag, why, t);
+  requires at: *off <= t->struct_size + 3;
+  requires room: room(t->struct_size + 6 - *off);
+  terminates \true;
+  assigns *off, *tag, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->offset <= t->size + 3 &&
+    fdt_spans <= \old(fdt_spans) + t->struct_size + 6 - \old(*off);
+  ensures tag: \result == FDT_FOUND ==>
+    tag->at == \old(*off) && tag->at + 4 <= t->struct_size &&
+    tag->at + 4 <= *off <= t->struct_size + 3 && *off % 4 == 0;
+  ensures node: \result == FDT_FOUND && tag->kind == FDT_BEGIN_NODE ==>
+    string_in(t->base + t->struct_off, t->struct_size, tag->at + 4,
+              tag->len) &&
+    tag->at + 4 + tag->len + 1 <= *off <= tag->at + 4 + tag->len + 4 &&
+    fdt_spans == \old(fdt_spans) + tag->len + 2;
+  ensures prop: \result == FDT_FOUND && tag->kind == FDT_PROP ==>
+    tag->val == t->base + t->struct_off + tag->at + 12 &&
+    tag->at + 12 + tag->len <= t->struct_size &&
+    tag->at + 12 + tag->len <= *off <= tag->at + 12 + tag->len + 3 &&
+    fdt_spans == \old(fdt_spans) + 3;
+  ensures other: \result == FDT_FOUND && tag->kind != FDT_BEGIN_NODE &&
+    tag->kind != FDT_PROP ==>
+      (tag->kind == FDT_END_NODE || tag->kind == FDT_NOP ||
+       tag->kind == FDT_END) &&
+      *off <= tag->at + 7 && fdt_spans == \old(fdt_spans) + 1;
+*/
 static int
 next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
          struct fdt_problem *why)
@@ -210,18 +402,37 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
 		                     t->struct_off + at, tag->kind);
 	}
 	/* end <= size <= totalsize < 2^31: no wrap. */
-	*off = (end + 3) & ~3u;
+	*off = (end + 3) / 4 * 4;
 	return FDT_FOUND;
 }
 
 /* The reservation block: entries inside the tree up to the first of size
  * 0, which ends it whatever its address (as libfdt reads it). */
+/*@
+  requires tree: checked_tree(t);
+  requires rsv: rsv <= t->size;
+  requires out: \valid(why) && \separated(t, why);
+  requires room: room(t->size + 1);
+  terminates \true;
+  assigns *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
+  ensures problem: \result == FDT_MALFORMED ==> why->offset == rsv;
+  ensures reads: 16 * (fdt_spans - \old(fdt_spans) - 1) <= \old(t->size) - rsv;
+  ensures kept: checked_tree(t) && t->base == \old(t->base) &&
+    t->size == \old(t->size);
+*/
 static int
 check_reservations(const struct fdt *t, uint32_t rsv, struct fdt_problem *why)
 {
 	const unsigned char *p;
 
 	/* off <= totalsize < 2^31 while the entries fit: no wrap. */
+	/*@ loop invariant inside: rsv <= off <= t->size;
+	    loop invariant counted:
+	        16 * (fdt_spans - \at(fdt_spans, LoopEntry)) == off - rsv;
+	    loop assigns off, p, fdt_spans;
+	    loop variant t->size - off;
+	*/
 	for (uint32_t off = rsv;
 	     (p = span(t->base, t->size, off, FDT_RSV_ENTRY)) != NULL;
 	     off += FDT_RSV_ENTRY)
@@ -233,6 +444,19 @@ check_reservations(const struct fdt *t, uint32_t rsv, struct fdt_problem *why)
 }
 
 /* Every tag of the structure block, in one pass. */
+/*@
+  requires tree: checked_tree(t);
+  requires out: \valid(why) && \separated(t, why);
+  requires room: room(t->struct_size + t->strings_size + 8);
+  terminates \true;
+  assigns *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures kept: checked_tree(t) && t->base == \old(t->base) &&
+    t->size == \old(t->size);
+  ensures reads: fdt_spans <=
+    \old(fdt_spans) + \old(t->struct_size) + \old(t->strings_size) + 8;
+*/
 static int
 check_structure(const struct fdt *t, struct fdt_problem *why)
 {
@@ -245,11 +469,23 @@ check_structure(const struct fdt *t, struct fdt_problem *why)
 
 	/* A name at an offset below ends is followed by a 0 byte inside the
 	 * strings block: the block's last. */
+	/*@ loop invariant inside: ends <= t->strings_size;
+	    loop invariant counted: fdt_spans ==
+	        \at(fdt_spans, LoopEntry) + t->strings_size - ends;
+	    loop assigns ends, p, fdt_spans;
+	    loop variant ends;
+	*/
 	while (ends > 0 &&
 	       (p = span(strings, t->strings_size, ends - 1, 1)) != NULL &&
 	       *p != 0)
 		ends--;
 
+	/*@ loop invariant inside: off <= t->struct_size + 3;
+	    loop invariant depth: 4 * depth <= off;
+	    loop invariant counted: fdt_spans <= \at(fdt_spans, LoopEntry) +
+	   off; loop assigns off, depth, tag, st, fdt_spans, *why; loop variant
+	   t->struct_size - off;
+	*/
 	for (;;) {
 		if (span(s, t->struct_size, off, 4) == NULL)
 			return problem(why, FDT_MALFORMED,
@@ -307,11 +543,32 @@ check_structure(const struct fdt *t, struct fdt_problem *why)
 	}
 }
 
+/*@
+  requires memory: addr != \null ==>
+    \object_pointer(addr) && \valid_read(addr + (0 .. avail - 1));
+  requires out: \valid(t) && \valid(why) && \separated(t, why);
+  requires counter: \separated(addr + (..), &fdt_spans);
+  requires counter: \separated(t + (..), &fdt_spans);
+  requires counter: \separated(why, &fdt_spans);
+  requires room: room(FDT_SPANS_MAX(FDT_MAX_SIZE));
+  terminates \true;
+  assigns *t, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_NO_TREE ||
+    \result == FDT_MALFORMED;
+  ensures checked: \result == FDT_FOUND ==>
+    checked_tree(t) && t->base == addr && t->size <= avail;
+  ensures no_tree: \result == FDT_NO_TREE ==> why->offset == 0;
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= avail + 3;
+  ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(avail);
+  ensures reads_tree: \result == FDT_FOUND ==>
+    fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
+*/
 int
-fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
+fdt_open(struct fdt *t, const unsigned char *addr, size_t avail,
+         struct fdt_problem *why)
 {
 	const unsigned char *h = addr;
-	uint32_t have = avail > 0xffffffffu ? 0xffffffffu : (uint32_t)avail;
+	uint32_t have = (uint32_t)(avail < 0xffffffffu ? avail : 0xffffffffu);
 	const unsigned char *p;
 	int st;
 
@@ -338,6 +595,8 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 		return problem_value(why, FDT_MALFORMED,
 		                     "totalsize is too large", AT_TOTALSIZE,
 		                     total);
+	/*@ assert readable:
+	        total <= avail && \valid_read(h + (0 .. total - 1)); */
 
 	/* From here on the header lies inside the tree. */
 	p = span(h, total, 0, FDT_V16_HEADER);
@@ -368,34 +627,53 @@ fdt_open(struct fdt *t, const void *addr, size_t avail, struct fdt_problem *why)
 		                     "memory reservation block not between the "
 		                     "header and the tree's end",
 		                     AT_OFF_MEM_RSVMAP, rsv);
-	t->base = h;
-	t->size = total;
-	t->struct_off = fdt_off_dt_struct(p);
-	t->struct_size = version >= 17            ? fdt_size_dt_struct(p)
-	                 : t->struct_off <= total ? total - t->struct_off
-	                                          : 0;
-	st = check_block(why, header, total, t->struct_off, AT_OFF_DT_STRUCT,
+	uint32_t struct_off = fdt_off_dt_struct(p);
+	uint32_t struct_size = version >= 17         ? fdt_size_dt_struct(p)
+	                       : struct_off <= total ? total - struct_off
+	                                             : 0;
+	st = check_block(why, header, total, struct_off, AT_OFF_DT_STRUCT,
 	                 "structure block not between the header and the "
 	                 "tree's end",
-	                 t->struct_size, AT_SIZE_DT_STRUCT,
+	                 struct_size, AT_SIZE_DT_STRUCT,
 	                 "size_dt_struct runs past the tree's end");
 	if (st != FDT_FOUND)
 		return st;
-	t->strings_off = fdt_off_dt_strings(p);
-	t->strings_size = fdt_size_dt_strings(p);
-	st = check_block(why, header, total, t->strings_off, AT_OFF_DT_STRINGS,
+	uint32_t strings_off = fdt_off_dt_strings(p);
+	uint32_t strings_size = fdt_size_dt_strings(p);
+	st = check_block(why, header, total, strings_off, AT_OFF_DT_STRINGS,
 	                 "strings block not between the header and the "
 	                 "tree's end",
-	                 t->strings_size, AT_SIZE_DT_STRINGS,
+	                 strings_size, AT_SIZE_DT_STRINGS,
 	                 "size_dt_strings runs past the tree's end");
 	if (st != FDT_FOUND)
 		return st;
+	*t = (struct fdt){.base = h,
+	                  .size = total,
+	                  .struct_off = struct_off,
+	                  .struct_size = struct_size,
+	                  .strings_off = strings_off,
+	                  .strings_size = strings_size};
 	if ((st = check_reservations(t, rsv, why)) != FDT_FOUND)
 		return st;
 	return check_structure(t, why);
 }
 
 /* Search the properties that follow the node tag before off. */
+/*@
+  requires tree: checked_tree(t);
+  requires prop: byte_string(prop) && length(prop) <= FDT_NAME_MAX;
+  requires out: \valid(val) && \valid(len) && \valid(why);
+  requires apart: \separated(val, len, why, t);
+  requires at: off <= t->struct_size + 3;
+  requires room: room(3 * (t->struct_size - off) + 12);
+  terminates \true;
+  assigns *val, *len, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
+    \result == FDT_NO_PROP;
+  ensures value: \result == FDT_FOUND ==> in_structure(t, *val, *len);
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures reads: fdt_spans <= \old(fdt_spans) + 3 * (t->struct_size - off) + 12;
+*/
 static int
 find_prop(const struct fdt *t, uint32_t off, const char *prop,
           const unsigned char **val, uint32_t *len, struct fdt_problem *why)
@@ -404,6 +682,12 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
 	struct tag tag;
 	int st;
 
+	/*@ loop invariant inside: \at(off, Pre) <= off <= t->struct_size + 3;
+	    loop invariant counted: fdt_spans <=
+	        \at(fdt_spans, LoopEntry) + 3 * (off - \at(off, Pre));
+	    loop assigns off, tag, st, fdt_spans, *why;
+	    loop variant t->struct_size - off;
+	*/
 	for (;;) {
 		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
 			return st;
@@ -426,6 +710,22 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
 
 /* The root's first child named node (or node@unit): *off gets the offset
  * just past its start tag. */
+/*@
+  requires tree: checked_tree(t);
+  requires name: byte_string(node);
+  requires out: \valid(off) && \valid(why);
+  requires apart: \separated(off, why, t);
+  requires room: room(3 * t->struct_size + 12);
+  terminates \true;
+  assigns *off, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
+    \result == FDT_NO_NODE;
+  ensures at: \result == FDT_FOUND ==> *off <= t->struct_size + 3;
+  ensures reads_found: \result == FDT_FOUND ==>
+    fdt_spans <= \old(fdt_spans) + 2 * *off;
+  ensures reads: fdt_spans <= \old(fdt_spans) + 2 * t->struct_size + 9;
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+*/
 static int
 find_node(const struct fdt *t, const char *node, uint32_t *off,
           struct fdt_problem *why)
@@ -438,6 +738,12 @@ find_node(const struct fdt *t, const char *node, uint32_t *off,
 	*off = 0;
 	if ((st = next_tag(t, off, &tag, why)) != FDT_FOUND)
 		return st;
+	/*@ loop invariant inside: *off <= t->struct_size + 3;
+	    loop invariant depth: 1 <= depth && 4 * depth <= *off;
+	    loop invariant counted: fdt_spans <= \at(fdt_spans, Pre) + 2 * *off;
+	    loop assigns *off, depth, tag, st, fdt_spans, *why;
+	    loop variant t->struct_size - *off;
+	*/
 	for (;;) {
 		if ((st = next_tag(t, off, &tag, why)) != FDT_FOUND)
 			return st;
@@ -458,6 +764,27 @@ find_node(const struct fdt *t, const char *node, uint32_t *off,
 	}
 }
 
+/*@
+  requires tree: checked_tree(t);
+  requires names: byte_string(node) && byte_string(prop) &&
+    length(prop) <= FDT_NAME_MAX;
+  requires out: \valid(val) && \valid(len) && \valid(why);
+  requires apart: \separated(val, len, why, t);
+  requires counter: \separated(node + (..), &fdt_spans);
+  requires counter: \separated(prop + (..), &fdt_spans);
+  requires counter: \separated(t + (..), &fdt_spans);
+  requires counter: \separated(len, &fdt_spans);
+  requires counter: \separated(val, &fdt_spans);
+  requires counter: \separated(why, &fdt_spans);
+  requires room: room(FDT_SPANS_MAX(FDT_MAX_SIZE));
+  terminates \true;
+  assigns *val, *len, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
+    \result == FDT_NO_NODE || \result == FDT_NO_PROP;
+  ensures value: \result == FDT_FOUND ==> in_structure(t, *val, *len);
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
+*/
 int
 fdt_prop(const struct fdt *t, const char *node, const char *prop,
          const unsigned char **val, uint32_t *len, struct fdt_problem *why)
@@ -475,6 +802,34 @@ fdt_prop(const struct fdt *t, const char *node, const char *prop,
 	return find_prop(t, off, prop, val, len, why);
 }
 
+/*
+ * The cursor is 0 or one an earlier call left; each call that finds a
+ * child moves it past the child's end.
+ */
+/*@
+  requires tree: checked_tree(t);
+  requires name: byte_string(node);
+  requires out: \valid(cursor) && \valid(child) && \valid(why);
+  requires apart: \separated(cursor, child, why, t);
+  requires cursor: *cursor <= t->struct_size + 3;
+  requires counter: \separated(node + (..), &fdt_spans);
+  requires counter: \separated(t + (..), &fdt_spans);
+  requires counter: \separated(cursor, &fdt_spans);
+  requires counter: \separated(child, &fdt_spans);
+  requires counter: \separated(why, &fdt_spans);
+  requires room: room(FDT_SPANS_MAX(FDT_MAX_SIZE));
+  terminates \true;
+  assigns *cursor, *child, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
+    \result == FDT_NO_NODE;
+  ensures cursor: *cursor <= t->struct_size + 3;
+  ensures moved: \result == FDT_FOUND ==> \old(*cursor) < *cursor;
+  ensures name: \result == FDT_FOUND ==>
+    in_structure(t, child->name, child->len + 1) &&
+    child->name[child->len] == 0;
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
+*/
 int
 fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
                struct fdt_child *child, struct fdt_problem *why)
@@ -485,6 +840,17 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 
 	if (off == 0 && (st = find_node(t, node, &off, why)) != FDT_FOUND)
 		return st;
+	/*@ loop invariant inside:
+	        \at(*cursor, Pre) <= off <= t->struct_size + 3;
+	    loop invariant depth: 4 * depth <= off;
+	    loop invariant name: depth > 0 ==>
+	        in_structure(t, child->name, child->len + 1) &&
+	        child->name[child->len] == 0;
+	    loop invariant counted: fdt_spans <=
+	        \at(fdt_spans, LoopEntry) + off - \at(off, LoopEntry);
+	    loop assigns off, depth, tag, st, *child, fdt_spans, *why;
+	    loop variant t->struct_size - off;
+	*/
 	for (;;) {
 		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
 			return st;
@@ -515,6 +881,28 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 	}
 }
 
+/* The child's start tag lies where fdt_next_child() found it. */
+/*@
+  requires tree: checked_tree(t);
+  requires prop: byte_string(prop) && length(prop) <= FDT_NAME_MAX;
+  requires child: \valid_read(child) && child->at <= t->struct_size + 3;
+  requires out: \valid(val) && \valid(len) && \valid(why);
+  requires apart: \separated(val, len, why, t, child);
+  requires counter: \separated(prop + (..), &fdt_spans);
+  requires counter: \separated(t + (..), &fdt_spans);
+  requires counter: \separated(child + (..), &fdt_spans);
+  requires counter: \separated(len, &fdt_spans);
+  requires counter: \separated(val, &fdt_spans);
+  requires counter: \separated(why, &fdt_spans);
+  requires room: room(FDT_SPANS_MAX(FDT_MAX_SIZE));
+  terminates \true;
+  assigns *val, *len, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
+    \result == FDT_NO_PROP;
+  ensures value: \result == FDT_FOUND ==> in_structure(t, *val, *len);
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
+*/
 int
 fdt_child_prop(const struct fdt *t, const struct fdt_child *child,
                const char *prop, const unsigned char **val, uint32_t *len,
@@ -529,11 +917,32 @@ fdt_child_prop(const struct fdt *t, const struct fdt_child *child,
 	return find_prop(t, off, prop, val, len, why);
 }
 
+/*@
+  requires tree: checked_tree(t);
+  requires out: \valid(val) && \valid(len) && \valid(why);
+  requires apart: \separated(val, len, why, t);
+  requires counter: \separated(t + (..), &fdt_spans);
+  requires counter: \separated(len, &fdt_spans);
+  requires counter: \separated(val, &fdt_spans);
+  requires counter: \separated(why, &fdt_spans);
+  requires room: room(FDT_SPANS_MAX(FDT_MAX_SIZE));
+  terminates \true;
+  assigns *val, *len, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
+    \result == FDT_NO_NODE || \result == FDT_NO_PROP;
+  ensures value: \result == FDT_FOUND ==> in_structure(t, *val, *len);
+  ensures ends_in_0: \result == FDT_FOUND && *len > 0 ==> (*val)[*len - 1] == 0;
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
+*/
 int
 fdt_compatible(const struct fdt *t, const unsigned char **val, uint32_t *len,
                struct fdt_problem *why)
 {
-	int st = fdt_prop(t, "", "compatible", val, len, why);
+	const char *root = "", *prop = "compatible";
+	/* The names' lengths, which the provers do not count for themselves. */
+	/*@ assert names: terminated_at(root, 0) && terminated_at(prop, 10); */
+	int st = fdt_prop(t, root, prop, val, len, why);
 
 	if (st == FDT_FOUND && *len > 0 && (*val)[*len - 1] != 0)
 		return problem_value(
@@ -544,29 +953,72 @@ fdt_compatible(const struct fdt *t, const unsigned char **val, uint32_t *len,
 	return st;
 }
 
+/*@
+  requires list: \valid_read(list + (0 .. len - 1));
+  requires small: len <= FDT_MAX_SIZE;
+  requires want: byte_string(want);
+  terminates \true;
+  assigns \nothing;
+  ensures place: -1 <= \result < len;
+*/
 int
 fdt_string_index(const unsigned char *list, uint32_t len, const char *want)
 {
 	int n = 0;
 
+	/*@ loop invariant inside: i <= len + 1;
+	    loop invariant strings: 0 <= n <= i;
+	    loop assigns i, n;
+	    loop variant len - i;
+	*/
 	for (uint32_t i = 0; i < len; i++, n++) {
 		uint32_t k = 0;
+		/*@ loop invariant inside: i + k <= len && k <= length(want);
+		    loop invariant no_end_yet: \forall integer j;
+		        0 <= j < k ==> want[j] != 0;
+		    loop assigns k;
+		    loop variant len - i - k;
+		*/
 		while (i + k < len && want[k] != '\0' &&
 		       list[i + k] == (unsigned char)want[k])
 			k++;
 		if (want[k] == '\0' && i + k < len && list[i + k] == 0)
 			return n;
+		/*@ loop invariant inside: \at(i, LoopEntry) <= i <= len;
+		    loop assigns i;
+		    loop variant len - i;
+		*/
 		while (i < len && list[i] != 0)
 			i++;
 	}
 	return -1;
 }
 
+/*@
+  requires tree: checked_tree(t);
+  requires out: \valid(line) && \valid(len) && \valid(why);
+  requires apart: \separated(line, len, why, t);
+  requires counter: \separated(t + (..), &fdt_spans);
+  requires counter: \separated(len, &fdt_spans);
+  requires counter: \separated(line, &fdt_spans);
+  requires counter: \separated(why, &fdt_spans);
+  requires room: room(FDT_SPANS_MAX(FDT_MAX_SIZE));
+  terminates \true;
+  assigns *line, *len, *why, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
+    \result == FDT_NO_NODE || \result == FDT_NO_PROP;
+  ensures value: \result == FDT_FOUND ==> in_structure(t, *line, *len);
+  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
+*/
 int
 fdt_bootargs(const struct fdt *t, const unsigned char **line, uint32_t *len,
              struct fdt_problem *why)
 {
-	int st = fdt_prop(t, "chosen", "bootargs", line, len, why);
+	const char *node = "chosen", *prop = "bootargs";
+	/* The names' lengths, which the provers do not count for themselves. */
+	/*@ assert names: terminated_at(node, 6) && terminated_at(prop, 8); */
+	int st = fdt_prop(t, node, prop, line, len, why);
 
 	if (st == FDT_FOUND && *len > 0 && (*line)[*len - 1] == 0)
 		(*len)--;

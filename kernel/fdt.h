@@ -35,7 +35,7 @@ enum fdt_status {
 
 /* Check the tree at addr, of which avail bytes may be read (the tree may
  * claim no more than that), all of it, as fdt.c says. */
-int fdt_open(struct fdt *t, const void *addr, size_t avail,
+int fdt_open(struct fdt *t, const unsigned char *addr, size_t avail,
              struct fdt_problem *why);
 
 /* The value of property prop of the root (node "") or of the root's first
@@ -93,8 +93,11 @@ int fdt_next_reservation(const struct fdt *t, uint32_t *cursor, uint64_t *addr,
 /* How many times the walk has read the tree, at most 8 bytes each (it
  * does not read the values it hands out): its work.  No call reads a tree
  * of size bytes more than FDT_SPANS_MAX(size) times, so the time is
- * linear in the tree's size; the tests hold it to that. */
+ * linear in the tree's size, where the property asked for has a name of
+ * at most FDT_NAME_MAX bytes (each property compared reads up to that
+ * many and one); the tests hold it to that, and the proof proves it. */
 extern uint64_t fdt_spans;
 #define FDT_SPANS_MAX(size) (3 * (uint64_t)(size) + 64)
+#define FDT_NAME_MAX        32
 
 #endif

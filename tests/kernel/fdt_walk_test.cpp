@@ -1,17 +1,19 @@
 // fdt_walk_test.cpp - the tree walk on the target: mutated trees, guard page
 // SPDX-License-Identifier: MIT
 
-// fdt_walk_test DIR...: walks every tree under each DIR, then many
+// fdt_walk_test DIR...: first a few small trees, each broken where a
+// slip in the checks would take it or say the wrong thing, whose verdicts
+// must be theirs; then walks every tree under each DIR, and many
 // mutations of each tree of up to 16 KiB (words set to the values that
 // wrap or end things, bytes changed, the tree cut short), each placed
 // read-only so that its last byte is the last before a page that faults.
 // Built for the target, it runs the walk where sums of 32-bit addresses
 // wrap; a read past the tree faults, and a value outside it fails the
-// run, as does a call that reads the tree more than FDT_SPANS_MAX times.
-// The children of /cpus are walked too, each call of fdt_next_child()
-// moving its cursor on, and so are the reservations; the size the header
-// claims (fdt_claimed()) is read of every tree, and is the size of one
-// opened.
+// run, as does a call that reads the tree more than FDT_SPANS_MAX times,
+// or reads it without counting.  The children of /cpus are walked too,
+// each call of fdt_next_child() moving its cursor on, and so are the
+// reservations; the size the header claims (fdt_claimed()) is read of
+// every tree, and is the size of one opened.
 
 extern "C" {
 #include "fdt.h"
@@ -100,6 +102,11 @@ counted(const char *call, const char *name, size_t size, Call f)
 {
 	fdt_spans = 0;
 	int st = f();
+	if (fdt_spans == 0) {
+		std::printf("FAIL  %s: %s counted no read of the tree\n", name,
+		            call);
+		std::exit(1);
+	}
 	if (fdt_spans > FDT_SPANS_MAX(size)) {
 		std::printf("FAIL  %s: %s read the tree of %zu bytes %llu "
 		            "times, more than FDT_SPANS_MAX\n",
@@ -211,6 +218,114 @@ walk(Placed &at, const std::vector<unsigned char> &tree, const char *name)
 	return st;
 }
 
+// A version-17 tree of these structure words and strings, with its
+// reservation entries (address, size: two words each) last, so that the
+// reservation block ends the tree.
+std::vector<unsigned char>
+small_tree(const std::vector<uint32_t> &structure, const std::string &strings,
+           const std::vector<uint32_t> &reservations)
+{
+	std::vector<unsigned char> b;
+	auto word = [&b](uint32_t w) {
+		for (int i = 24; i >= 0; i -= 8)
+			b.push_back(static_cast<unsigned char>(w >> i));
+	};
+	uint32_t st = 40, ss = static_cast<uint32_t>(4 * structure.size()),
+		 sn = static_cast<uint32_t>(strings.size()), rsv = st + ss + sn,
+		 total = rsv + static_cast<uint32_t>(4 * reservations.size());
+	for (uint32_t w :
+	     {0xd00dfeedu, total, st, st + ss, rsv, 17u, 16u, 0u, sn, ss})
+		word(w);
+	for (uint32_t w : structure)
+		word(w);
+	b.insert(b.end(), strings.begin(), strings.end());
+	for (uint32_t w : reservations)
+		word(w);
+	return b;
+}
+
+// The small trees: what fdt_open() must make of each, and, where it finds
+// the tree malformed, the problem and the offset and value it reports.
+// The structure block starts at 40, the root's first property at 48; the
+// strings block, "compatible" and its 0, is 11 bytes.
+void
+check_cases(Placed &at)
+{
+	constexpr uint32_t B = 1, E = 2, P = 3, END = 9, X = 0x78000000;
+	const std::string names("compatible", 11);
+	const std::vector<uint32_t> none = {0, 0, 0, 0};
+	static const struct {
+		const char *name;
+		std::vector<uint32_t> structure, reservations;
+		int status;
+		const char *what;
+		uint32_t offset, value;
+	} cases[] = {
+		{"well-formed",
+	         {B, 0, P, 4, 0, X, E, END},
+	         none,
+	         FDT_FOUND,
+	         nullptr,
+	         0,
+	         0},
+		// Just past the strings block, inside the tree.
+		{"name-offset-past-the-strings",
+	         {B, 0, P, 4, 11, X, E, END},
+	         none,
+	         FDT_MALFORMED,
+	         "a property name outside the strings block",
+	         48,
+	         11},
+		// An offset and a length whose 32-bit sum wraps below the
+	        // block's size.
+		{"value-length-wraps",
+	         {B, 0, P, 0xfffffff8, 0, E, END},
+	         none,
+	         FDT_MALFORMED,
+	         "a property's value runs past the structure block",
+	         48,
+	         0xfffffff8},
+		// The terminating entry is the one of size 0, whatever its
+	        // address: an address 0 ends nothing, a size 0 ends the block.
+		{"reservation-at-0-unterminated",
+	         {B, 0, E, END},
+	         {0, 0, 0, 0x1000},
+	         FDT_MALFORMED,
+	         "the memory reservation block has no terminating entry",
+	         40 + 16 + 11,
+	         0},
+		{"reservation-terminated-at-an-address",
+	         {B, 0, E, END},
+	         {0, 0x1000, 0, 0},
+	         FDT_FOUND,
+	         nullptr,
+	         0,
+	         0},
+	};
+	for (const auto &c : cases) {
+		std::vector<unsigned char> tree =
+			small_tree(c.structure, names, c.reservations);
+		const unsigned char *b = at.place(tree);
+		struct fdt t;
+		fdt_problem why{};
+		int st = counted("fdt_open", c.name, tree.size(), [&] {
+			return fdt_open(&t, b, tree.size(), &why);
+		});
+		if (st != c.status ||
+		    (st == FDT_MALFORMED &&
+		     (std::strcmp(why.what, c.what) != 0 ||
+		      why.offset != c.offset ||
+		      (why.valued && why.value != c.value)))) {
+			std::printf("FAIL  %s: status %d (%s, at offset 0x%x, "
+			            "value 0x%x), not %d (%s, at 0x%x, 0x%x)\n",
+			            c.name, st, why.what ? why.what : "-",
+			            why.offset, why.value, c.status,
+			            c.what ? c.what : "-", c.offset, c.value);
+			std::exit(1);
+		}
+	}
+}
+
 } // namespace
 
 int
@@ -243,6 +358,7 @@ main(int argc, char **argv)
 	                 [](auto &a, auto &b) { return a.size() < b.size(); });
 
 	Placed at(max_tree);
+	check_cases(at);
 	long walks = 0, found = 0, counts[5] = {0};
 	uint32_t x = 2463534242u;
 	for (auto &seed : seeds) {

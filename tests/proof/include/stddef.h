@@ -1,0 +1,12 @@
+/* stddef.h - for the proof: what kernel/fdt.h takes of the C library's, on the machine model */
+/* SPDX-License-Identifier: MIT */
+
+#ifndef PROOF_STDDEF_H
+#define PROOF_STDDEF_H
+
+/* The type of sizeof, which is the machine model's. */
+typedef __typeof__(sizeof 0) size_t;
+
+#define NULL ((void *)0)
+
+#endif /* PROOF_STDDEF_H */
