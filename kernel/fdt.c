@@ -17,6 +17,11 @@
  * and whether a property's name ends inside the strings block is known
  * from where the block's last 0 byte lies.  Plain C with no kernel
  * dependency, so that the same file is fuzzed on the host.
+ *
+ * Each function carries its contract in ACSL (the comments that open with
+ * an at sign), which Frama-C's WP proves of this text, for every tree:
+ * tests/proof/fdt_prove.sh runs the proof; HACKING.md says what it proves
+ * and what it assumes.
  */
 
 #include "fdt.h"

@@ -109,10 +109,10 @@ PORT_PACKAGES=$(row_packages)
 # cpu nodes') and the tree walk's fuzzing: libfdt as its oracle, dtc for its seeds, and the 32-bit
 # x86 loader and C++ library its 32-bit build runs with (clang links it
 # with the i686 port's cross libraries); the proof of the routine's
-# contract and of the tree walk's (tests/proof/): Frama-C, why3 and its
-# provers CVC4 and Z3, and the OCaml compiler with which Frama-C builds the
-# ppc32 machine model.  (Not libc6-dev-i386: its /usr/lib32/crt1.o makes
-# clang's powerpc-linux-gnu driver link ppc32 programs with it.)
+# contract (tests/proof/): Frama-C, why3 and its prover CVC4, and the
+# OCaml compiler with which Frama-C builds the ppc32 machine model.  (Not
+# libc6-dev-i386: its /usr/lib32/crt1.o makes clang's powerpc-linux-gnu
+# driver link ppc32 programs with it.)
 TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux
 	llvm:llvm-profdata libbenchmark-dev:/usr/include/benchmark/benchmark.h
 	clang-format:clang-format clang-tidy:clang-tidy mandoc:mandoc
@@ -120,5 +120,5 @@ TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/
 	lld:ld.lld git:git shfmt:shfmt
 	libfdt-dev:/usr/include/libfdt.h device-tree-compiler:dtc device-tree-compiler:fdtput
 	libc6-i386:/lib/ld-linux.so.2 lib32stdc++6:/usr/lib32/libstdc++.so.6
-	frama-c-base:frama-c why3:why3 cvc4:cvc4 z3:z3
+	frama-c-base:frama-c why3:why3 cvc4:cvc4
 	ocaml-findlib:ocamlfind ocaml:ocamlopt"

@@ -50,7 +50,7 @@ mkdir -p "$2"
 work=$(cd "$2" && pwd)
 
 missing=()
-for tool in frama-c:frama-c-base why3:why3 cvc4:cvc4 z3:z3 ocamlfind:ocaml-findlib \
+for tool in frama-c:frama-c-base why3:why3 cvc4:cvc4 ocamlfind:ocaml-findlib \
 	ocamlopt:ocaml timeout:coreutils; do
 	command -v "${tool%%:*}" >/dev/null 2>&1 || missing+=("${tool%%:*} (Debian: ${tool#*:})")
 done
@@ -79,19 +79,17 @@ cp "$here"/include/*.h "$root/kernel/fdt.h" "$run/include/"
 cp "$here/ppc32_machdep.ml" "$run/"
 cp "$source" "$run/fdt.c"
 
-# The provers as why3 finds them, in the build tree; both must be there.
+# The prover as why3 finds it, in the build tree.
 export WHY3CONFIG=$work/why3.conf
 rm -f "$WHY3CONFIG"
 why3 config detect >why3-detect.log 2>&1 || {
 	cat why3-detect.log >&2
 	exit 1
 }
-for prover in CVC4 Z3; do
-	if ! grep -q "^name = \"$prover\"" "$WHY3CONFIG"; then
-		echo "fdt_prove.sh: why3 does not find the prover $prover (why3-detect.log in $work)" >&2
-		exit 1
-	fi
-done
+if ! grep -q '^name = "CVC4"' "$WHY3CONFIG"; then
+	echo "fdt_prove.sh: why3 does not find the prover CVC4 (why3-detect.log in $work)" >&2
+	exit 1
+fi
 
 # The options, beyond prove.sh's:
 # - the kernel's checks of unsigned overflow, of downcasts and of pointers
@@ -111,7 +109,7 @@ status=0
 	-warn-unsigned-overflow -warn-unsigned-downcast -warn-signed-downcast \
 	-warn-invalid-pointer \
 	-wp -wp-rte -wp-literals -wp-split -wp-check-memory-model \
-	-wp-auto wp:bitshift -wp-smoke-tests -wp-prover cvc4,z3 \
+	-wp-auto wp:bitshift -wp-smoke-tests -wp-prover cvc4 \
 	-wp-timeout "${FDT_PROOF_GOAL_TIME:-40}" -wp-cache none \
 	-wp-par "$(nproc 2>/dev/null || echo 2)" -wp-session session \
 	-wp-warn-key pedantic-assigns=inactive) >"$log" 2>&1 || status=$?
