@@ -336,6 +336,7 @@ struct tag {
   requires room: room(t->struct_size + 6 - *off);
   terminates \true;
   assigns *off, *tag, *why, fdt_spans;
+  ensures kept: *t == \old(*t);
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
   ensures problem: \result == FDT_MALFORMED ==>
     why->offset <= t->size + 3 &&
@@ -423,8 +424,7 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
   ensures problem: \result == FDT_MALFORMED ==> why->offset == rsv;
   ensures reads: 16 * (fdt_spans - \old(fdt_spans) - 1) <= \old(t->size) - rsv;
-  ensures kept: checked_tree(t) && t->base == \old(t->base) &&
-    t->size == \old(t->size);
+  ensures kept: *t == \old(*t);
 */
 static int
 check_reservations(const struct fdt *t, uint32_t rsv, struct fdt_problem *why)
@@ -457,8 +457,7 @@ check_reservations(const struct fdt *t, uint32_t rsv, struct fdt_problem *why)
   assigns *why, fdt_spans;
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
   ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
-  ensures kept: checked_tree(t) && t->base == \old(t->base) &&
-    t->size == \old(t->size);
+  ensures kept: *t == \old(*t);
   ensures reads: fdt_spans <=
     \old(fdt_spans) + \old(t->struct_size) + \old(t->strings_size) + 8;
 */
@@ -723,6 +722,7 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
   requires room: room(3 * t->struct_size + 12);
   terminates \true;
   assigns *off, *why, fdt_spans;
+  ensures kept: *t == \old(*t);
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
     \result == FDT_NO_NODE;
   ensures at: \result == FDT_FOUND ==> *off <= t->struct_size + 3;
@@ -743,7 +743,8 @@ find_node(const struct fdt *t, const char *node, uint32_t *off,
 	*off = 0;
 	if ((st = next_tag(t, off, &tag, why)) != FDT_FOUND)
 		return st;
-	/*@ loop invariant inside: *off <= t->struct_size + 3;
+	/*@ loop invariant kept: *t == \at(*t, Pre);
+	    loop invariant inside: *off <= t->struct_size + 3;
 	    loop invariant depth: 1 <= depth && 4 * depth <= *off;
 	    loop invariant counted: fdt_spans <= \at(fdt_spans, Pre) + 2 * *off;
 	    loop assigns *off, depth, tag, st, fdt_spans, *why;
@@ -845,7 +846,8 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 
 	if (off == 0 && (st = find_node(t, node, &off, why)) != FDT_FOUND)
 		return st;
-	/*@ loop invariant inside:
+	/*@ loop invariant kept: *t == \at(*t, Pre);
+	    loop invariant inside:
 	        \at(*cursor, Pre) <= off <= t->struct_size + 3;
 	    loop invariant depth: 4 * depth <= off;
 	    loop invariant name: depth > 0 ==>
