@@ -82,7 +82,6 @@ uint64_t fdt_spans;
 
   predicate room{L}(integer n) = fdt_spans + n <= 18446744073709551615;
 
-
   predicate terminated_at{L}(char *s, integer n) =
     0 <= n && s[n] == 0 && \forall integer i; 0 <= i < n ==> s[i] != 0;
 
@@ -221,11 +220,13 @@ string_is(const unsigned char *b, uint32_t size, uint32_t off, const char *want,
 
 	/*@ loop invariant inside: i == 0 || off + i <= size;
 	    loop invariant in_want: 0 <= i <= length(want);
-	    loop invariant want_yet: \forall integer j; 0 <= j < i ==> want[j]
-	   != 0; loop invariant no_end_yet: \forall integer k; off <= k < off +
-	   i ==> b[k] != 0; loop invariant counted: fdt_spans == \at(fdt_spans,
-	   LoopEntry) + i; loop assigns i, p, fdt_spans; loop variant
-	   length(want) - i;
+	    loop invariant want_yet: \forall integer j;
+	        0 <= j < i ==> want[j] != 0;
+	    loop invariant no_end_yet: \forall integer k;
+	        off <= k < off + i ==> b[k] != 0;
+	    loop invariant counted: fdt_spans == \at(fdt_spans, LoopEntry) + i;
+	    loop assigns i, p, fdt_spans;
+	    loop variant length(want) - i;
 	*/
 	for (uint32_t i = 0; (p = span(b, size, off, i + 1)) != NULL; i++) {
 		if (want[i] == '\0')
@@ -486,9 +487,10 @@ check_structure(const struct fdt *t, struct fdt_problem *why)
 
 	/*@ loop invariant inside: off <= t->struct_size + 3;
 	    loop invariant depth: 4 * depth <= off;
-	    loop invariant counted: fdt_spans <= \at(fdt_spans, LoopEntry) +
-	   off; loop assigns off, depth, tag, st, fdt_spans, *why; loop variant
-	   t->struct_size - off;
+	    loop invariant counted:
+	        fdt_spans <= \at(fdt_spans, LoopEntry) + off;
+	    loop assigns off, depth, tag, st, fdt_spans, *why;
+	    loop variant t->struct_size - off;
 	*/
 	for (;;) {
 		if (span(s, t->struct_size, off, 4) == NULL)

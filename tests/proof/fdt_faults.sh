@@ -32,6 +32,8 @@ faults=(
 	'uncounted~span() does not count its reads~s/^\tfdt_spans++;$/\t;/'
 )
 
+# A proven goal takes under 2 s; a broken one runs to the limit, here 20 s.
+export FDT_PROOF_GOAL_TIME=${FDT_PROOF_GOAL_TIME:-20}
 uncaught=0
 for f in "${faults[@]}"; do
 	IFS='~' read -r name what script <<<"$f"

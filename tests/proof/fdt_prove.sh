@@ -133,10 +133,12 @@ if [ "$status" -ne 0 ] || [ -z "$summary" ] || [ "${summary% of *}" != "${summar
 		if ($0 ~ /Smoke-test/) verdict = "an assumption is contradictory, or code dead"
 		name = $0; sub(/.*(Goal|Smoke-test) /, "", name); sub(/ .*/, "", name)
 		print "unproven  " name " (" verdict ")" }' "$log" >&2
-	if [ "${summary#* of }" = 0 ]; then
-		echo "FAIL  $machine: no goal at all (frama-c exit $status); the log: $log" >&2
+	if [ -z "$summary" ] && [ "$status" -ne 0 ]; then
+		echo "FAIL  $machine: frama-c failed (exit $status) before any goal was proven; the log: $log" >&2
+	elif [ -z "$summary" ] || [ "${summary#* of }" = 0 ]; then
+		echo "FAIL  $machine: no goal at all: nothing was proven (frama-c exit $status); the log: $log" >&2
 	else
-		echo "FAIL  $machine: ${summary:-no} goals proven (frama-c exit $status); the log: $log" >&2
+		echo "FAIL  $machine: $summary goals proven (frama-c exit $status); the log: $log" >&2
 	fi
 	exit 1
 fi

@@ -1,4 +1,4 @@
-/* stddef.h - for the proof: what kernel/fdt.h takes of the C library's, on the machine model */
+/* stddef.h - for the tree walk's proof: size_t and NULL, on the model */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef PROOF_STDDEF_H

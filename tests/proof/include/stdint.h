@@ -1,4 +1,4 @@
-/* stdint.h - for the proof: what kernel/fdt.h takes of the C library's, on the machine model */
+/* stdint.h - for the tree walk's proof: the fixed-width types fdt.h uses */
 /* SPDX-License-Identifier: MIT */
 
 #ifndef PROOF_STDINT_H
