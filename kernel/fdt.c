@@ -149,6 +149,19 @@ span(const unsigned char *b, uint32_t size, uint32_t off, uint32_t n)
 	return b + off;
 }
 
+/* The bytes of avail that a 32-bit offset reaches: written without a
+ * branch that is dead where size_t is 32 bits. */
+/*@
+  terminates \true;
+  assigns \nothing;
+  ensures reach: \result <= avail && (avail <= 0xffffffff ==> \result == avail);
+*/
+static uint32_t
+reach(size_t avail)
+{
+	return (uint32_t)(avail < 0xffffffffu ? avail : 0xffffffffu);
+}
+
 /*@
   requires readable: \valid_read(p + (0 .. 3));
   terminates \true;
@@ -574,7 +587,7 @@ fdt_open(struct fdt *t, const unsigned char *addr, size_t avail,
          struct fdt_problem *why)
 {
 	const unsigned char *h = addr;
-	uint32_t have = (uint32_t)(avail < 0xffffffffu ? avail : 0xffffffffu);
+	uint32_t have = reach(avail);
 	const unsigned char *p;
 	int st;
 
@@ -1034,28 +1047,52 @@ fdt_bootargs(const struct fdt *t, const unsigned char **line, uint32_t *len,
 	return st;
 }
 
+/*@
+  requires memory: addr != \null ==>
+    \object_pointer(addr) && \valid_read(addr + (0 .. avail - 1));
+  requires counter: \separated(addr + (..), &fdt_spans);
+  requires room: room(1);
+  terminates \true;
+  assigns fdt_spans;
+  ensures reads: fdt_spans <= \old(fdt_spans) + 1;
+*/
 uint32_t
-fdt_claimed(const void *addr, size_t avail)
+fdt_claimed(const unsigned char *addr, size_t avail)
 {
-	uint32_t have = avail > 0xffffffffu ? 0xffffffffu : (uint32_t)avail;
 	const unsigned char *p;
 
-	if (addr == NULL || (p = span(addr, have, 0, 8)) == NULL ||
+	if (addr == NULL ||
+	    (p = span(addr, reach(avail), 0, AT_TOTALSIZE + 4)) == NULL ||
 	    fdt_magic(p) != FDT_MAGIC)
 		return 0;
 	return fdt_totalsize(p);
 }
 
+/*@
+  requires tree: checked_tree(t);
+  requires out: \valid(cursor) && \valid(addr) && \valid(size);
+  requires apart: \separated(cursor, addr, size, t);
+  requires counter: \separated(t + (..), &fdt_spans);
+  requires counter: \separated(cursor, &fdt_spans);
+  requires counter: \separated(addr, &fdt_spans);
+  requires counter: \separated(size, &fdt_spans);
+  requires room: room(2);
+  terminates \true;
+  assigns *cursor, *addr, *size, fdt_spans;
+  ensures status: \result == FDT_FOUND || \result == FDT_NO_PROP;
+  ensures moved: \result == FDT_FOUND ==> *cursor == \old(*cursor) + 1;
+  ensures reads: fdt_spans <= \old(fdt_spans) + 2;
+*/
 int
 fdt_next_reservation(const struct fdt *t, uint32_t *cursor, uint64_t *addr,
                      uint64_t *size)
 {
+	/* fdt_open() has checked the header, and the entries up to the
+	 * terminating one, all inside the tree. */
 	const unsigned char *p = span(t->base, t->size, 0, FDT_V16_HEADER);
 	uint32_t rsv;
 
-	/* fdt_open() has checked the header, and the entries up to the
-	 * terminating one, all inside the tree. */
-	if (p == NULL || (rsv = fdt_off_mem_rsvmap(p)) > t->size ||
+	if ((rsv = fdt_off_mem_rsvmap(p)) > t->size ||
 	    *cursor > (t->size - rsv) / FDT_RSV_ENTRY ||
 	    (p = span(t->base, t->size, rsv + *cursor * FDT_RSV_ENTRY,
 	              FDT_RSV_ENTRY)) == NULL)

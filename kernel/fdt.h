@@ -82,7 +82,7 @@ int fdt_bootargs(const struct fdt *t, const unsigned char **line, uint32_t *len,
 /* The bytes the tree at addr claims, its header's totalsize, where its
  * magic number and totalsize lie inside the avail bytes that may be read;
  * else 0.  Nothing else is read: for a tree fdt_open() refused. */
-uint32_t fdt_claimed(const void *addr, size_t avail);
+uint32_t fdt_claimed(const unsigned char *addr, size_t avail);
 
 /* The entries of the memory reservation block, one a call: *cursor
  * starts at 0, and each call that finds the next entry (an address and a
