@@ -20,8 +20,8 @@
  *
  * Each function carries its contract in ACSL (the comments that open with
  * an at sign), which Frama-C's WP proves of this text, for every tree:
- * tests/proof/fdt_prove.sh runs the proof; HACKING.md says what it proves
- * and what it assumes.
+ * tests/proof/prove.sh --unit fdt runs the proof; HACKING.md says what it
+ * proves and what it assumes.
  */
 
 #include "fdt.h"

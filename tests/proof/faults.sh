@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# faults.sh - seed faults into strsep, each on both machine models, and show that the proof fails on each, and on what
+# faults.sh - seed faults into strsep and the tree walk, each on both machine models, and show that the proof fails on each, and on what
 # SPDX-License-Identifier: MIT
 #
 # faults.sh [--jobs N] [BUILD [WORKDIR]]
@@ -10,19 +10,22 @@
 #            end)
 #   --jobs   runs at a time (default: the cores, at least 4)
 #
-# Each fault is a copy of strsep.cpp made by a sed script, which prove.sh
-# proves with only the properties named in the table, so that each run
-# stops at the goal that catches it.  A fault is caught when prove.sh fails
-# with the reason the table names, a goal left unproven for most; on the
-# ppc32 model and on the i686 one, where plain char is signed.  The
-# provers are held to a number of steps, not seconds (but in the one run
-# of the whole proof, as proof_ppc32 makes it), so that no load on
-# the machine makes a fault look caught, and each goal that catches a
-# fault must first prove within the same steps on the routine as it ships
-# (the controls).  The last rows hold prove.sh's own checks to failing:
-# a clause deleted from the contract (the whole proof) and one admitted, a
-# source Frama-C cannot read, no goals, a goal left at the limit.  The exit status is 1 when a fault is
-# not caught or a control fails.  The proof_faults test runs it.
+# Each fault is a copy of strsep.cpp (or of kernel/fdt.c, the walk's
+# table) made by a sed script, which prove.sh proves with only the
+# properties named in the table, so that each run stops at the goal that
+# catches it.  A fault is caught when prove.sh fails with the reason the
+# table names, a goal left unproven for most; on the ppc32 model and on
+# the unit's other one (strsep's i686, the walk's x86_64), where plain char
+# is signed.  The provers are held to a number of steps, not seconds (but
+# in the one run of the whole proof, as proof_ppc32 makes it), so that no
+# load on the machine makes a fault look caught, and each goal that
+# catches a fault must first prove within the same steps on the unit as it
+# ships (the controls).  The last rows of strsep's table hold prove.sh's
+# own checks to failing: a clause deleted from the contract (the whole
+# proof) and one admitted, a source Frama-C cannot read, no goals, a goal
+# left at the limit; the walk's last, a memory-model hypothesis its
+# contract does not state.  The exit status is 1 when a fault is not
+# caught or a control fails.  The proof_faults test runs it.
 
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,7 +64,6 @@ else
 	work=$(mktemp -d)
 	trap 'rm -rf "$work"' EXIT
 fi
-unit=$root/common/lib/libc/string/strsep.cpp
 # The provers' bound, for the faults and their controls alike: about a
 # second of CVC4's, where each catching goal proves in under 35,000.
 steps=200000
@@ -93,31 +95,46 @@ faults=(
 	'no-goals|once|strsep:no_such_clause|no goals|the routine as it ships, with a selection that holds nothing|-'
 	'step-limit|once|nullarg/stringp_null:@exits|unproven  nullarg_stringp_null_exits_reported \(Step limit\)|the routine as it ships, its provers held to 20,000 steps: a goal at the limit fails|-'
 )
+# The tree walk's, in the same form: both, on ppc32 and x86_64.
+walk_faults=(
+	'span-off-by-one|both|span:null|unproven  span_outside_ensures_null|span() takes one byte past the block|s/ n > size - off)$/ n > size - off + 1)/'
+	'length-unchecked|both|next_tag:prop|unproven  next_tag_ensures_prop|a property'"'"'s value taken without its length checked|s/(tag->val = span(b, size, at + 12, tag->len))/(tag->val = span(b, size, at + 12, 0))/'
+	'alignment-down|both|next_tag:node|unproven  next_tag_ensures_node|the tag walk rounds the next tag'"'"'s offset down, not up|s/\*off = (end + 3) \/ 4 \* 4;/*off = end \/ 4 * 4;/'
+	'progress-skipped|both|fdt_string_index:@variant|unproven  fdt_string_index_loop_variant_decrease|fdt_string_index() does not step past a string'"'"'s 0|s/for (uint32_t i = 0; i < len; i++, n++) {/for (uint32_t i = 0; i < len; n++) {/'
+	'signed-counter|both|fdt_string_index:signed_overflow|unproven  fdt_string_index_assert_rte_signed_overflow|fdt_string_index() counts bytes in an int, which can overflow|s/for (uint32_t i = 0; i < len; i++, n++) {/for (int i = 0; i < (int)len; i++, n++) {/'
+	'sum-wraps|both|span:unsigned_overflow|unproven  span_assert_rte_unsigned_overflow|span() adds offset and length before comparing: the sum wraps|s/if (off > size .* n > size - off)/if (off + n > size)/'
+	'uncounted|both|span:counted|unproven  span_ensures_counted|span() does not count its reads|s/^\tfdt_spans++;$/\t;/'
+	'counter-unstated|once|fdt_child_prop:value|warning   .*Memory model hypotheses for function .fdt_child_prop.|fdt_child_prop()'"'"'s contract without its counter clauses: WP assumes them|/requires child: /,/^fdt_child_prop(/{/requires counter:/d}'
+)
 
 # shellcheck disable=SC2317 # run by xargs
-# run KIND NAME MACHINE SELECT CAUGHT-BY SCRIPT: one run, its verdict on
-# one line in $work/NAME.MACHINE.verdict.  KIND: fault (must fail with
-# CAUGHT-BY), proven (must pass), control (the routine as it ships,
-# must pass).
+# run KIND UNIT NAME MACHINE SELECT CAUGHT-BY SCRIPT: one run, its verdict
+# on one line in $work/NAME.MACHINE.verdict (the walk's names led by
+# fdt-).  KIND: fault (must fail with CAUGHT-BY), proven (must pass),
+# control (the unit as it ships, must pass).
 run() {
-	local kind=$1 name=$2 machine=$3 sel=$4 by=$5 script=$6 dir out copy limit=$steps
-	local opts=(--steps "$limit" --jobs 4)
+	local kind=$1 unit=$2 name=$3 machine=$4 sel=$5 by=$6 script=$7 dir out copy limit=$steps src
+	local opts=(--unit "$unit" --steps "$limit" --jobs 4)
+	case $unit in
+	strsep) src=$root/common/lib/libc/string/strsep.cpp ;;
+	fdt) src=$root/kernel/fdt.c ;;
+	esac
 	dir=$work/$name.$machine
-	[ "$kind" != control ] || dir=$work/control.$machine
+	[ "$kind" != control ] || dir=$work/control-$unit.$machine
 	mkdir -p "$dir"
-	copy=$unit
+	copy=$src
 	if [ "$kind" != control ] && [ "$script" != - ]; then
-		copy=$dir/strsep.cpp
-		sed "$script" "$unit" >"$copy"
-		if cmp -s "$copy" "$unit"; then
+		copy=$dir/${src##*/}
+		sed "$script" "$src" >"$copy"
+		if cmp -s "$copy" "$src"; then
 			echo "$name $machine: the script did not apply" >"$dir.verdict"
 			return
 		fi
 	fi
-	[ "$name" != step-limit ] || opts=(--steps 20000 --jobs 4)
+	[ "$name" != step-limit ] || opts=(--unit "$unit" --steps 20000 --jobs 4)
 	# The whole proof as proof_ppc32 runs it, time-bounded: one of its
 	# goals takes more steps than the faults' bound.
-	if [ "$sel" = - ]; then opts=(--jobs 8); else opts+=(--select "$sel"); fi
+	if [ "$sel" = - ]; then opts=(--unit "$unit" --jobs 8); else opts+=(--select "$sel"); fi
 	SECONDS=0
 	if out=$(bash "$here/prove.sh" "${opts[@]}" "$machine" "$build" "$dir/work" "$copy" 2>&1); then
 		case $kind in
@@ -134,42 +151,57 @@ run() {
 	fi >"$dir.verdict"
 }
 export -f run
-export work unit here build steps
+export work root here build steps
 
 # The runs: each fault on its models, and on each model a control: every
-# goal of the selections that catch a fault, on the routine as it ships
-# (the exits clauses left out: none catches a fault, and the stringp one
-# takes more steps than the bound).
-tasks=() fcts=() props=()
-for f in "${faults[@]}"; do
-	IFS='|' read -r name on sel by _ script <<<"$f"
-	case $on in
-	both) tasks+=("fault|$name|ppc32|$sel|$by|$script" "fault|$name|i686|$sel|$by|$script") ;;
-	i686) tasks+=("fault|$name|i686|$sel|$by|$script" "proven|$name|ppc32|$sel|$by|$script") ;;
-	once) tasks+=("fault|$name|ppc32|$sel|$by|$script") ;;
-	esac
-	if [ "$on" != once ]; then
-		fcts+=("${sel%%[:/]*}")
-		props+=("${sel#*:}")
-	fi
-done
-control="$(printf '%s\n' "${fcts[@]}" | sort -u | paste -sd , -):$(printf '%s\n' "${props[@]}" | sort -u | paste -sd , -),-@exits"
-tasks+=("control|control|ppc32|$control|-|-" "control|control|i686|$control|-|-")
-echo "== faults.sh: ${#faults[@]} faults, ${#tasks[@]} runs, $jobs at a time, provers held to $steps steps"
+# goal of the selections that catch a fault, on the unit as it ships
+# (strsep's exits clauses left out: none catches a fault, and the stringp
+# one takes more steps than the bound).
+tasks=()
+# add_tasks UNIT OTHER ROW...: each row's runs, on ppc32 and the unit's
+# OTHER model, and the unit's controls.
+add_tasks() {
+	local u=$1 other=$2 f name on sel by script fcts=() props=() control
+	shift 2
+	for f in "$@"; do
+		IFS='|' read -r name on sel by _ script <<<"$f"
+		[ "$u" = strsep ] || name=fdt-$name
+		case $on in
+		both) tasks+=("fault|$u|$name|ppc32|$sel|$by|$script" "fault|$u|$name|$other|$sel|$by|$script") ;;
+		i686) tasks+=("fault|$u|$name|$other|$sel|$by|$script" "proven|$u|$name|ppc32|$sel|$by|$script") ;;
+		once) tasks+=("fault|$u|$name|ppc32|$sel|$by|$script") ;;
+		esac
+		if [ "$on" != once ]; then
+			fcts+=("${sel%%[:/]*}")
+			props+=("${sel#*:}")
+		fi
+	done
+	control="$(printf '%s\n' "${fcts[@]}" | sort -u | paste -sd , -):$(printf '%s\n' "${props[@]}" | sort -u | paste -sd , -)"
+	[ "$u" != strsep ] || control+=,-@exits
+	tasks+=("control|$u|$u|ppc32|$control|-|-" "control|$u|$u|$other|$control|-|-")
+}
+add_tasks strsep i686 "${faults[@]}"
+add_tasks fdt x86_64 "${walk_faults[@]}"
+echo "== faults.sh: $((${#faults[@]} + ${#walk_faults[@]})) faults, ${#tasks[@]} runs, $jobs at a time, provers held to $steps steps"
 # shellcheck disable=SC2016 # $1 is the inner shell's
-printf '%s\n' "${tasks[@]}" | xargs -d '\n' -P "$jobs" -I{} bash -c 'IFS="|" read -r k n m s b x <<<"$1"; run "$k" "$n" "$m" "$s" "$b" "$x"' _ {}
+printf '%s\n' "${tasks[@]}" | xargs -d '\n' -P "$jobs" -I{} bash -c 'IFS="|" read -r k u n m s b x <<<"$1"; run "$k" "$u" "$n" "$m" "$s" "$b" "$x"' _ {}
 
 bad=0
-for f in "${faults[@]}"; do
+for f in "${faults[@]}" - "${walk_faults[@]}"; do
+	if [ "$f" = - ]; then
+		prefix=fdt-
+		echo "== the tree walk's"
+		continue
+	fi
 	IFS='|' read -r name on sel by what _ <<<"$f"
-	echo "== $name: $what"
-	for v in "$work/$name".*.verdict; do
+	echo "== ${prefix-}$name: $what"
+	for v in "$work/${prefix-}$name".*.verdict; do
 		sed 's/^/   /' "$v"
 		grep -q '^\(caught\|ok\)  ' "$v" || bad=1
 	done
 done
-echo "== controls: the goals that catch the faults prove on the routine as it ships"
-for v in "$work"/control.*.verdict; do
+echo "== controls: the goals that catch the faults prove on each unit as it ships"
+for v in "$work"/control-*.verdict; do
 	sed 's/^/   /' "$v"
 	grep -q '^ok  ' "$v" || bad=1
 done

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# prove.sh - prove strsep's ACSL contract with Frama-C's WP on one machine model; fails on a goal not proven, a warning, a clause of the contract missing
+# prove.sh - prove strsep's or the tree walk's ACSL contracts with Frama-C's WP on one machine model; fails on a goal not proven, a warning, a clause missing
 # SPDX-License-Identifier: MIT
 #
-# prove.sh [--select FUNCTION[/BEHAVIOUR]:PROPERTY] [--steps N] [--jobs N] MACHINE BUILD WORKDIR [SOURCE]
+# prove.sh [--unit UNIT] [--select FUNCTION[/BEHAVIOUR]:PROPERTY] [--steps N] [--jobs N] MACHINE BUILD WORKDIR [SOURCE]
 #
-#   MACHINE  ppc32: the unit's target, plain char unsigned (ppc32_machdep.ml);
-#            i686: Frama-C's gcc_x86_32, plain char signed, as on the ports
-#            that have it
-#   BUILD    a configured build: its kernel-lib/include/zenkns.h, and
-#            generated/strsep_checks.h, where the build names the source
+#   UNIT     strsep (the default): the routine, common/lib/libc/string/
+#            strsep.cpp; fdt: the kernel's tree walk, kernel/fdt.c
+#   MACHINE  ppc32: the unit's and the kernel's target, plain char unsigned
+#            (ppc32_machdep.ml); for strsep, i686: Frama-C's gcc_x86_32,
+#            plain char signed, as on the ports that have it; for fdt,
+#            x86_64: Frama-C's gcc_x86_64, the host that builds the walk's
+#            test and fuzzers, 64-bit size_t and plain char signed
+#   BUILD    a configured build: for strsep its kernel-lib/include/zenkns.h,
+#            and generated/strsep_checks.h, where the build names the source
 #   WORKDIR  where the prover configuration, WP's session, the log and the
 #            properties' report go
-#   SOURCE   the routine's source; the tree's strsep.cpp by default
+#   SOURCE   the unit's source; the tree's by default
 #   --select only the properties PROPERTY (a name, or a WP category such as
 #            @terminates) of FUNCTION (of its BEHAVIOUR), as faults.sh runs
 #            its copies; each may be a list, and a property led by - is
@@ -22,32 +26,40 @@
 #            on the machine changes, rather than by 20 s
 #   --jobs   provers at a time (default: the cores)
 #
-# The source is read as C, with strsep_proof.h before it, and everything
-# is proven with -wp-rte (every read and write valid, no overflow), the
-# terminates clauses and loop variants, and WP's smoke tests (no
-# contradictory assumption).  The run fails, naming the reason, when
+# The source is read as C (strsep's with strsep_proof.h before it, the
+# walk's with its own header and include/'s two of the C library), and
+# everything is proven with -wp-rte (every read and write valid, no
+# overflow; for the walk also no unsigned sum that wraps, no downcast that
+# loses a value, no pointer formed outside its object), the terminates
+# clauses and loop variants, and WP's smoke tests (no contradictory
+# assumption, no dead code).  The run fails, naming the reason, when
 # Frama-C cannot read the source or a prover is missing; when a goal is
 # not proven (unknown, failed, out of time or steps: nothing passes on a
 # limit); when there are no goals; on any warning of Frama-C's but the
-# ppc32 model's lack of a predefined macro; when a clause listed in
-# clauses (next to this file) is not among the proven goals, or one proven
-# is not listed; and when a property's status is other than Valid, but the
-# reporter's contract, which is assumed.
+# ppc32 model's lack of a predefined macro and, for the walk, WP's
+# memory-model hypotheses of a function that is static (which
+# -wp-check-memory-model proves at each of its calls) or states them in
+# its contract (requires counter:); when a clause listed in the unit's
+# list (clauses or fdt_clauses, next to this file) is not among the proven
+# goals, or one proven is not listed; and when a property's status is
+# other than Valid, but the reporter's contract, which is assumed.
 
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source=tools/lib.sh
 . "$root/tools/lib.sh"
-usage="usage: prove.sh [--select FUNCTION[/BEHAVIOUR]:PROPERTY] [--steps N] [--jobs N] MACHINE BUILD WORKDIR [SOURCE]    (MACHINE: ppc32 or i686)"
-select='' steps='' jobs=$(nproc 2>/dev/null || echo 2)
+usage="usage: prove.sh [--unit UNIT] [--select FUNCTION[/BEHAVIOUR]:PROPERTY] [--steps N] [--jobs N] MACHINE BUILD WORKDIR [SOURCE]    (UNIT: strsep or fdt; MACHINE: ppc32, or i686 for strsep, x86_64 for fdt)"
+unit=strsep select='' steps='' jobs=$(nproc 2>/dev/null || echo 2)
 operands=()
 while [ $# -gt 0 ]; do
 	case $1 in
 	-h | --help) echo "$usage"; exit 0 ;;
-	--select | --steps | --jobs)
+	--unit | --select | --steps | --jobs)
 		if [ $# -lt 2 ] || [ -z "$2" ]; then usage_error "$1 needs a value"$'\n'"$usage"; fi
 		case $1 in
+		--unit)
+			case $2 in strsep | fdt) unit=$2 ;; *) usage_error "no unit $2 (strsep or fdt)" ;; esac ;;
 		--select)
 			[[ $2 =~ ^[a-z_,]+(/[a-z_,]+)?:[-@a-z_,]+$ ]] ||
 				usage_error "--select FUNCTION[/BEHAVIOUR]:PROPERTY, not $2"
@@ -63,21 +75,27 @@ while [ $# -gt 0 ]; do
 done
 if [ ${#operands[@]} -lt 3 ] || [ ${#operands[@]} -gt 4 ]; then usage_error "$usage"; fi
 machine=${operands[0]}
-case $machine in
-ppc32) model=(-load-script ppc32_machdep.ml -machdep ppc32) ;;
-i686) model=(-machdep gcc_x86_32) ;;
-*) usage_error "unknown machine $machine (ppc32 or i686)" ;;
+case $unit/$machine in
+*/ppc32) model=(-load-script ppc32_machdep.ml -machdep ppc32) ;;
+strsep/i686) model=(-machdep gcc_x86_32) ;;
+fdt/x86_64) model=(-machdep gcc_x86_64) ;;
+strsep/*) usage_error "unknown machine $machine (ppc32 or i686)" ;;
+*) usage_error "unknown machine $machine for fdt (ppc32 or x86_64)" ;;
 esac
 [ -d "${operands[1]}" ] || usage_error "no such build directory: ${operands[1]}"
 build=$(cd "${operands[1]}" && pwd)
-for f in kernel-lib/include/zenkns.h generated/strsep_checks.h; do
-	[ -f "$build/$f" ] || usage_error "no $build/$f: configure the build first (cmake --preset host)"
-done
+if [ "$unit" = strsep ]; then
+	for f in kernel-lib/include/zenkns.h generated/strsep_checks.h; do
+		[ -f "$build/$f" ] || usage_error "no $build/$f: configure the build first (cmake --preset host)"
+	done
+fi
 mkdir -p "${operands[2]}"
 work=$(cd "${operands[2]}" && pwd)
-source=$root/common/lib/libc/string/strsep.cpp
+case $unit in
+strsep) source=$root/common/lib/libc/string/strsep.cpp clauses=$here/clauses ;;
+fdt) source=$root/kernel/fdt.c clauses=$here/fdt_clauses ;;
+esac
 [ ${#operands[@]} -lt 4 ] || { need_file "${operands[3]}"; source=$(realpath "${operands[3]}"); }
-clauses=$here/clauses
 start=$SECONDS
 
 missing=()
@@ -89,16 +107,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 	exit 1
 fi
 
-# The source goes where the build has it, under the name the build gives
-# it (strsep_checks.h): mapped to that name, __FILE__ in the reports reads
-# as the unit's does.
-name=$(sed -n 's/^#define STRSEP_SOURCE "\([A-Za-z0-9_./-]*\)"$/\1/p' "$build/generated/strsep_checks.h")
-case /$name/ in
-// | *//* | */../* | */./*)
-	echo "FAIL  $machine: $build/generated/strsep_checks.h names no source (STRSEP_SOURCE)" >&2
-	exit 1
-	;;
-esac
+# strsep's source goes where the build has it, under the name the build
+# gives it (strsep_checks.h): mapped to that name, __FILE__ in the reports
+# reads as the unit's does.
+if [ "$unit" = strsep ]; then
+	name=$(sed -n 's/^#define STRSEP_SOURCE "\([A-Za-z0-9_./-]*\)"$/\1/p' "$build/generated/strsep_checks.h")
+	case /$name/ in
+	// | *//* | */../* | */./*)
+		echo "FAIL  $machine: $build/generated/strsep_checks.h names no source (STRSEP_SOURCE)" >&2
+		exit 1
+		;;
+	esac
+else
+	name=fdt.c
+fi
 
 # Frama-C hands the preprocessor's arguments and the machine model's
 # compilation to sh unquoted, and splits a source file's path at its
@@ -117,8 +139,20 @@ if [[ ! $run =~ ^[A-Za-z0-9_./-]+$ ]]; then
 	exit 1
 fi
 mkdir -p "$run/include" "$run/$(dirname "$name")"
-cp "$here/strsep_proof.h" "$build/kernel-lib/include/zenkns.h" \
-	"$root/kernel-lib/src/zenkns_assert.h" "$build/generated/strsep_checks.h" "$run/include/"
+if [ "$unit" = strsep ]; then
+	cp "$here/strsep_proof.h" "$build/kernel-lib/include/zenkns.h" \
+		"$root/kernel-lib/src/zenkns_assert.h" "$build/generated/strsep_checks.h" "$run/include/"
+	cpp="-x c -nostdinc -include include/strsep_proof.h -Iinclude -DZENKNS_SOURCE -fmacro-prefix-map=$run/="
+	kernel=()
+else
+	cp "$here"/include/*.h "$root/kernel/fdt.h" "$run/include/"
+	cpp="-nostdinc -Iinclude"
+	# A switch's cases as gotos (-simplify-cfg), so that WP sees where the
+	# temporaries of a return in a case come into scope; the checks that
+	# back the walk's "cannot wrap" comments.
+	kernel=(-c11 -simplify-cfg -warn-unsigned-overflow -warn-unsigned-downcast
+		-warn-signed-downcast -warn-invalid-pointer)
+fi
 cp "$here/ppc32_machdep.ml" "$run/"
 cp "$source" "$run/$name"
 
@@ -139,6 +173,10 @@ fi
 # the reports' texts are compared with.
 wp=(-wp -wp-rte -wp-literals -wp-prover cvc4 -wp-par "$jobs" -wp-cache none
 	-wp-warn-key pedantic-assigns=inactive)
+# The walk's: a goal per conjunct and path; the typed model's separation
+# hypotheses put in each contract and proven at every call; WP's tactic
+# that makes be32()'s shifts products.
+[ "$unit" = strsep ] || wp+=(-wp-split -wp-check-memory-model -wp-auto wp:bitshift)
 if [ -n "$steps" ]; then
 	wp+=(-wp-steps "$steps" -wp-timeout 60)
 else
@@ -154,23 +192,40 @@ fi
 log=$work/wp.log
 rm -f "$work/report.csv"
 status=0
-(cd "$run" && timeout 1200 frama-c -no-frama-c-stdlib "${model[@]}" \
-	-cpp-extra-args="-x c -nostdinc -include include/strsep_proof.h -Iinclude -DZENKNS_SOURCE -fmacro-prefix-map=$run/=" \
-	"$name" "${wp[@]}") >"$log" 2>&1 || status=$?
+(cd "$run" && timeout 1200 frama-c -no-frama-c-stdlib "${model[@]}" -cpp-extra-args="$cpp" \
+	"$name" "${kernel[@]}" "${wp[@]}") >"$log" 2>&1 || status=$?
 rm -rf "$work/session"
 [ ! -d "$run/session" ] || mv "$run/session" "$work/session"
+
+# The functions whose memory-model hypotheses hold (the walk's only,
+# which -wp-check-memory-model makes goals): the static ones, whose every
+# call proves them, and those whose contract states them (requires
+# counter:), which no call here has.
+accept=
+if [ "$unit" = fdt ]; then
+	accept=$(awk 'prev ~ /^static / && /^[a-z_][a-z0-9_]*\(/ { sub(/\(.*/, ""); print }
+		/^\/\*@/ { c = 0 } /requires counter:/ { c = 1 }
+		/^[a-z_][a-z0-9_]*\(/ { if (c) { sub(/\(.*/, ""); print } c = 0 }
+		{ prev = $0 }' "$source" | sort -u | paste -sd ' ' -)
+fi
 
 # Each reason for failing, a line each: "unproven NAME (VERDICT)",
 # "warning TEXT", "missing NAME", "unlisted NAME", "status ...".
 reasons=$(
-	# Warnings, each with the lines that continue it.
-	awk -v machine="$machine" '
-		/^\[[a-z0-9:_-]+\] / { w = 0 }
-		/^\[[a-z0-9:_-]+\] .*[Ww]arning:/ { w = 1; text = $0; sub(/^\[[^]]*\] /, "", text)
+	# Warnings, each with the lines that continue it; those of memory-model
+	# hypotheses of the functions in $accept dropped whole.
+	awk -v machine="$machine" -v accept=" $accept " '
+		function flush() {
+			if (w && !(match(all, /Memory model hypotheses for function \047[a-z0-9_]+\047/) &&
+				index(accept, " " substr(all, RSTART + 38, RLENGTH - 39) " ")))
+				printf "\nwarning   %s", all
+			w = 0 }
+		/^\[[a-z0-9:_-]+\] / { flush() }
+		/^\[[a-z0-9:_-]+\] .*[Ww]arning:/ { w = 1; text = $0; sub(/^\[[^]]*\] /, "", text); all = text
 			if (machine == "ppc32" && text ~ /machdep ppc32 has no registered macro/) w = 0
-			else printf "\nwarning   %s", text; next }
-		w && /^ / { t = $0; sub(/^ +/, "", t); printf "%s%s", (text ~ /: $/ ? "" : " "), t; text = t }
-		END { print "" }' "$log" | sed '/^$/d'
+			next }
+		w && /^ / { t = $0; sub(/^ +/, "", t); all = all (text ~ /: $/ ? "" : " ") t; text = t }
+		END { flush(); print "" }' "$log" | sed '/^$/d'
 	# Goals and smoke tests not proven.
 	awk '/^\[wp\] \[[^]]*\] (Goal|Smoke-test) / && !/ : Valid/ && !/\[Passed\]/ {
 		verdict = $2; sub(/^\[/, "", verdict); sub(/\]$/, "", verdict)
@@ -197,7 +252,7 @@ fi
 # The contract's clauses, as WP names their goals without its "typed_"
 # and "_partN", every goal but the hints and the memory-safety ones: each
 # must be proven, and each proven one listed.
-hints='^[a-z0-9]+_(assert|loop_invariant|loop_assigns)(_|$)'
+hints="^($(sed -n 's/^\([a-z_][a-z0-9_]*\)(.*/\1/p' "$source" | sort -u | paste -sd '|' -))_(assert|loop_invariant|loop_assigns)(_|\$)"
 # With --select, the listed clauses that the selection covers.
 in_selection() {
 	local fcts=${select%%:*} props=${select#*:} bhvs='' f b p pre inc=() exc=()
@@ -230,11 +285,11 @@ if [ -n "$summary" ]; then
 		sed 's/_part[0-9]*$//' | grep -Ev "$hints" | sort -u || true)
 	[ -z "$select" ] || listed=$(in_selection <<<"$listed")
 	reasons+=$'\n'$(comm -23 <(printf '%s\n' "$listed") <(printf '%s\n' "$got") |
-		sed 's/^/missing   /; s/$/: listed in tests\/proof\/clauses, not among the proven goals/')
+		sed "s/^/missing   /; s/\$/: listed in tests\/proof\/${clauses##*/}, not among the proven goals/")
 fi
 if [ -z "$select" ] && [ -n "$summary" ]; then
 	reasons+=$'\n'$(comm -13 <(printf '%s\n' "$listed") <(printf '%s\n' "$got") |
-		sed 's/^/unlisted  /; s/$/: proven, not listed in tests\/proof\/clauses/')
+		sed "s/^/unlisted  /; s/\$/: proven, not listed in tests\/proof\/${clauses##*/}/")
 	# The consolidated status of every property: Valid, or assumed for
 	# the reporter's own contract.
 	if [ ! -s "$work/report.csv" ]; then
@@ -256,5 +311,7 @@ if [ -n "$select" ]; then
 	echo "ok    $machine: $proven of $goals goals proven (only $select), in $((SECONDS - start)) s"
 else
 	assumed=$(awk -F'\t' 'NR > 1 && NF >= 7 && $6 == "Considered valid"' "$work/report.csv" | wc -l)
-	echo "ok    $machine: $proven of $goals goals proven, the $(grep -c . <<<"$listed") clauses of tests/proof/clauses among them; $assumed properties assumed, the reporter's; in $((SECONDS - start)) s"
+	assumed_whose=
+	[ "$unit" != strsep ] || assumed_whose=", the reporter's"
+	echo "ok    $machine: $proven of $goals goals proven, the $(grep -c . <<<"$listed") clauses of tests/proof/${clauses##*/} among them; $assumed properties assumed${assumed_whose}; in $((SECONDS - start)) s"
 fi
