@@ -269,9 +269,9 @@ function(zenkns_vet_reason var kind why flag)
 	set(row "row ${ZENKNS_TARGET}'s rules (cmake/targets/${ZENKNS_TARGET}.cmake)")
 	if(kind STREQUAL "imports" AND "_GLOBAL_OFFSET_TABLE_" IN_LIST why)
 		string(CONCAT r "the unit built with it reaches its data through the GOT the kernel's link builds "
-			"(_GLOBAL_OFFSET_TABLE_: ppc32's small-model PIC), outside the unit, where neither the object "
+			"(_GLOBAL_OFFSET_TABLE_, as small-model PIC does), outside the unit, where neither the object "
 			"check nor the kernel sees what its words point at: this build supports only the tables the "
-			"unit carries itself (-fPIC's .got2)")
+			"unit carries itself (on ppc32, -fPIC's .got2)")
 	elseif(kind STREQUAL "imports")
 		list(JOIN why ", " names)
 		list(LENGTH why n)
