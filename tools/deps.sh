@@ -109,8 +109,9 @@ PORT_PACKAGES=$(row_packages)
 # cpu nodes') and the tree walk's fuzzing: libfdt as its oracle, dtc for its seeds, and the 32-bit
 # x86 loader and C++ library its 32-bit build runs with (clang links it
 # with the i686 port's cross libraries); the proof of the routine's
-# contract (tests/proof/): Frama-C, why3 and its prover CVC4, and the
-# OCaml compiler with which Frama-C builds the ppc32 machine model.  (Not
+# contract (tests/proof/): Frama-C, why3 and its prover CVC4, the OCaml
+# compiler with which Frama-C builds the ppc32 machine model, and the
+# target's GCC, which preprocesses the source for that model.  (Not
 # libc6-dev-i386: its /usr/lib32/crt1.o makes clang's powerpc-linux-gnu
 # driver link ppc32 programs with it.)
 TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux
@@ -121,4 +122,4 @@ TEST_PACKAGES="clang:clang libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/
 	libfdt-dev:/usr/include/libfdt.h device-tree-compiler:dtc device-tree-compiler:fdtput
 	libc6-i386:/lib/ld-linux.so.2 lib32stdc++6:/usr/lib32/libstdc++.so.6
 	frama-c-base:frama-c why3:why3 cvc4:cvc4
-	ocaml-findlib:ocamlfind ocaml:ocamlopt"
+	ocaml-findlib:ocamlfind ocaml:ocamlopt gcc-powerpc-linux-gnu:powerpc-linux-gnu-gcc"

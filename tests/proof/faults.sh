@@ -2,7 +2,7 @@
 # faults.sh - seed faults into strsep and the tree walk, each on both machine models, and show that the proof fails on each, and on what
 # SPDX-License-Identifier: MIT
 #
-# faults.sh [--jobs N] [BUILD [WORKDIR]]
+# faults.sh [--jobs N] [--] [BUILD [WORKDIR]]
 #
 #   BUILD    a configured host build (default build/host)
 #   WORKDIR  where each run keeps its copy and its log, in WORKDIR/runs,
@@ -21,18 +21,23 @@
 # load on the machine makes a fault look caught, and each goal that
 # catches a fault must first prove within the same steps on the unit as it
 # ships (the controls).  The last rows of strsep's table hold prove.sh's
-# own checks to failing: a clause deleted from the contract (the whole
-# proof) and one admitted, a source Frama-C cannot read, no goals, a goal
-# left at the limit; the walk's last, a memory-model hypothesis its
-# contract does not state.  The exit status is 1 when a fault is not
-# caught or a control fails.  The proof_faults test runs it.
+# own checks to failing, each on a copy whose selected goals all prove:
+# annotations other than the pinned ones (clauses deleted, with the whole
+# proof; one admitted; a report forged in ghost code; an axiom, a narrower
+# requires, a weaker ensures, each with the fault it hides), a source
+# whose text as C is not its text as C++, one Frama-C cannot read, no
+# goals, a goal left at the limit; the walk's last, a memory-model
+# hypothesis its contract does not state.  The exit status is 1 when a
+# fault is not caught or a control fails; CTRL-C, a TERM or a HUP stops
+# every run and ends it with 128 and the signal's number.  The
+# proof_faults test runs it.
 
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source=tools/lib.sh
 . "$root/tools/lib.sh"
-usage="usage: faults.sh [--jobs N] [BUILD [WORKDIR]]    (BUILD: a configured host build, default build/host)"
+usage="usage: faults.sh [--jobs N] [--] [BUILD [WORKDIR]]    (BUILD: a configured host build, default build/host)"
 # Runs at a time: the cores, and at least 4, as a run spends much of its
 # time waiting on WP's scheduling rather than computing.
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -45,11 +50,16 @@ while [ $# -gt 0 ]; do
 		[[ ${2-} =~ ^[1-9][0-9]*$ ]] || usage_error "--jobs takes a count"$'\n'"$usage"
 		jobs=$2
 		shift 2 ;;
+	--) shift; operands+=("$@"); break ;;
 	-*) usage_error "unknown option $1"$'\n'"$usage" ;;
 	*) operands+=("$1"); shift ;;
 	esac
 done
 if [ ${#operands[@]} -gt 2 ]; then usage_error "$usage"; fi
+# Each path as cd and mkdir take it, whatever it begins with.
+for i in "${!operands[@]}"; do
+	case ${operands[i]} in /* | '') ;; *) operands[i]=./${operands[i]} ;; esac
+done
 build=${operands[0]:-$root/build/host}
 if [ ! -f "$build/generated/strsep_checks.h" ]; then
 	usage_error "no $build/generated/strsep_checks.h: configure the build first (cmake --preset host)"
@@ -70,8 +80,9 @@ steps=200000
 
 # name|on|select|caught by|what it breaks|sed script
 #   on: both, caught on both models; i686, caught there and proven on
-#   ppc32 (the fault that only the signed model sees); once, a check of
-#   prove.sh's own, on ppc32.  select: FUNCTION[/BEHAVIOUR]:PROPERTY for prove.sh
+#   ppc32 (the fault that only the signed model sees); ppc32, caught there
+#   and proven on i686 (one that only the target's preprocessor sees);
+#   once, a check of prove.sh's own, on ppc32.  select: FUNCTION[/BEHAVIOUR]:PROPERTY for prove.sh
 #   --select, or - for the whole proof.  caught by: an extended regular
 #   expression that one line of prove.sh's must match, from its start: the
 #   reason.  A script of - proves the routine as it ships.
@@ -89,8 +100,16 @@ faults=(
 	'no-reports|both|nullarg/stringp_null:@ensures|unproven  nullarg_stringp_null_ensures_reported|the cold path reports nothing: both checks gone (their lines left empty)|s/^\tZENKNS_ASSERT(\(stringp\|delim\) != NULL);$//'
 	'reports-swapped|both|nullarg:condition|unproven  nullarg_call_kern_assert_report_check_requires_condition|delim is checked and reported before stringp|/^\tZENKNS_ASSERT(stringp != NULL);$/{h;d};/^\tZENKNS_ASSERT(delim != NULL);$/G'
 	'wrong-line|both|nullarg:condition|unproven  nullarg_call_kern_assert_report_check_requires_condition|the checks a line lower: the reports name lines 77 and 78|s/^\tZENKNS_ASSERT(stringp != NULL);$/\t\/* checks *\/\n&/'
-	'ensures-deleted|once|-|missing   strsep_delimiter_ensures_zeroed|zeroed and past_it deleted, and the cursor left on the delimiter to match: every goal left proves|/^    ensures zeroed:/d;/^    ensures past_it:/d;s/\*s++ = 0;/*s = 0;/'
-	'ensures-admitted|once|strsep/delimiter:@ensures|missing   strsep_delimiter_ensures_zeroed|zeroed admitted: assumed, no longer proven|s/^    ensures zeroed:/    admit ensures zeroed:/'
+	'cursor-written-early|both|strsep:cursor_kept|unproven  strsep_loop_invariant_cursor_kept_established|the cursor written (null) before the scan, then again at its end|s/^\ttok = s;$/&\n\t*stringp = nullptr;/'
+	'byte-order-split|ppc32|strsep:past_it|unproven  strsep_delimiter_ensures_past_it|the cursor left on the delimiter where __BYTE_ORDER__ is big-endian: the host'"'"'s preprocessor would read it as little|s/^\t\t\t\t\*s++ = 0;$/\t\t\t\t*s = 0;\n\t\t\t\ts += __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;/'
+	'ensures-deleted|once|-|pinned    |zeroed and past_it deleted, and the cursor left on the delimiter to match: every goal left proves|/^    ensures zeroed:/d;/^    ensures past_it:/d;s/\*s++ = 0;/*s = 0;/'
+	'ensures-admitted|once|strsep/delimiter:@ensures|pinned    |zeroed admitted: assumed, no longer proven|s/^    ensures zeroed:/    admit ensures zeroed:/'
+	'ghost-forged|once|nullarg/delim_null:reported|pinned    |delim'"'"'s check gone, its report forged in ghost code that writes the reporter'"'"'s state|s/^\tZENKNS_ASSERT(delim != NULL);$/\t\/*@ ghost if (delim == 0) { kern_assert_state.previous = kern_assert_state.latest; kern_assert_state.latest.line = 77; kern_assert_state.calls = kern_assert_state.calls == 4294967295u ? 0u : kern_assert_state.calls + 1u; } *\//'
+	'axiom-added|both|strsep:by_index|pinned    |an axiom that no char is negative, and a list byte read as plain char: by_index proves on i686|s/^  logic integer byte{L}(char \*p) = (unsigned char)\*p;$/&\n  axiomatic Plain {\n    axiom plain_bytes{L}: \\forall char *p; *p >= 0;\n  }/;s/sc = (unsigned char)\*spanp++;/sc = *spanp++;/'
+	'requires-narrowed|both|strsep:by_index|pinned    |a requires that the list'"'"'s bytes are below 128, and a list byte read as plain char: by_index proves on i686|s/^  terminates \\true;$/  requires short_bytes:\n    stringp != \\null \&\& delim != \\null \&\& *stringp != \\null ==>\n      \\forall integer k; 0 <= k <= length(delim) ==> delim[k] >= 0;\n&/;s/sc = (unsigned char)\*spanp++;/sc = *spanp++;/'
+	'ensures-weakened|once|strsep:past_it|pinned    |past_it weakened to let the cursor stay on the delimiter, where the code leaves it|s/^    ensures past_it: \*stringp == \\result + token_end{Pre}(\\result, delim) + 1;$/    ensures past_it: *stringp == \\result + token_end{Pre}(\\result, delim) + 1 ||\n      *stringp == \\result + token_end{Pre}(\\result, delim);/;s/\*s++ = 0;/*s = 0;/'
+	'cplusplus-split|once|strsep:past_it|source    .*: #ifdef __cplusplus: a preprocessor conditional|the cursor left on the delimiter in the C++ the compilers read, not in the C the proof reads|s/^\t\t\t\t\*s++ = 0;$/#ifdef __cplusplus\n\t\t\t\t*s = 0;\n#else\n&\n#endif/'
+	'char-literal-size|once|strsep:past_it|source    .*: sizeof: reads the type|the cursor moved past the delimiter by sizeof('"'"'0'"'"') == 4, true in C, false in C++|s/^\t\t\t\t\*s++ = 0;$/\t\t\t\t*s = 0;\n\t\t\t\ts += sizeof('"'"'0'"'"') == 4;/'
 	'unreadable|once|strsep:token|FAIL  ppc32: Frama-C could not read|a check without its semicolon|s/ZENKNS_ASSERT(delim != NULL);/ZENKNS_ASSERT(delim != NULL)/'
 	'no-goals|once|strsep:no_such_clause|no goals|the routine as it ships, with a selection that holds nothing|-'
 	'step-limit|once|nullarg/stringp_null:@exits|unproven  nullarg_stringp_null_exits_reported \(Step limit\)|the routine as it ships, its provers held to 20,000 steps: a goal at the limit fails|-'
@@ -113,7 +132,7 @@ walk_faults=(
 # fdt-).  KIND: fault (must fail with CAUGHT-BY), proven (must pass),
 # control (the unit as it ships, must pass).
 run() {
-	local kind=$1 unit=$2 name=$3 machine=$4 sel=$5 by=$6 script=$7 dir out copy limit=$steps src
+	local kind=$1 unit=$2 name=$3 machine=$4 sel=$5 by=$6 script=$7 dir out copy limit=$steps src counts
 	local opts=(--unit "$unit" --steps "$limit" --jobs 4)
 	case $unit in
 	strsep) src=$root/common/lib/libc/string/strsep.cpp ;;
@@ -136,7 +155,7 @@ run() {
 	# goals takes more steps than the faults' bound.
 	if [ "$sel" = - ]; then opts=(--unit "$unit" --jobs 8); else opts+=(--select "$sel"); fi
 	SECONDS=0
-	if out=$(bash "$here/prove.sh" "${opts[@]}" "$machine" "$build" "$dir/work" "$copy" 2>&1); then
+	if out=$(bash "$here/prove.sh" "${opts[@]}" -- "$machine" "$build" "$dir/work" "$copy" 2>&1); then
 		case $kind in
 		fault) echo "NOT caught  $name on $machine: every goal proven" ;;
 		*) echo "ok  $kind $name on $machine: $(printf '%s\n' "$out" | tail -n 1)" ;;
@@ -144,7 +163,8 @@ run() {
 	else
 		printf '%s\n' "$out" >"$dir/out"
 		if [ "$kind" = fault ] && grep -Eq "^($by)" <<<"$out"; then
-			echo "caught  $name on $machine, in $SECONDS s: $(grep -Em 1 "^($by)" <<<"$out")"
+			counts=$(sed -n 's/^FAIL  [^:]*: \([0-9]* of [0-9]* goals proven\),.*/\1/p' <<<"$out")
+			echo "caught  $name on $machine, in $SECONDS s${counts:+ ($counts)}: $(grep -Em 1 "^($by)" <<<"$out")"
 		else
 			echo "FAILED  $kind $name on $machine: $(grep -E '^(FAIL|unproven|warning|missing|no goals)' <<<"$out" | head -n 3 | paste -sd ';' -) (in $dir/out)"
 		fi
@@ -169,6 +189,7 @@ add_tasks() {
 		case $on in
 		both) tasks+=("fault|$u|$name|ppc32|$sel|$by|$script" "fault|$u|$name|$other|$sel|$by|$script") ;;
 		i686) tasks+=("fault|$u|$name|$other|$sel|$by|$script" "proven|$u|$name|ppc32|$sel|$by|$script") ;;
+		ppc32) tasks+=("fault|$u|$name|ppc32|$sel|$by|$script" "proven|$u|$name|$other|$sel|$by|$script") ;;
 		once) tasks+=("fault|$u|$name|ppc32|$sel|$by|$script") ;;
 		esac
 		if [ "$on" != once ]; then
@@ -183,8 +204,27 @@ add_tasks() {
 add_tasks strsep i686 "${faults[@]}"
 add_tasks fdt x86_64 "${walk_faults[@]}"
 echo "== faults.sh: $((${#faults[@]} + ${#walk_faults[@]})) faults, ${#tasks[@]} runs, $jobs at a time, provers held to $steps steps"
+# xargs and the runs are a job of their own, a process group that an
+# interrupt stops whole (each prove.sh stops its Frama-C and provers).
+runs=
+# shellcheck disable=SC2317 # called by the traps
+stop() {
+	if [ -n "$runs" ]; then
+		kill -TERM -- "-$runs" 2>/dev/null || true
+		wait "$runs" 2>/dev/null || true
+	fi
+	echo "faults.sh: interrupted (SIG$1): the runs stopped, nothing judged" >&2
+	signal_exit "$1"
+}
+on_signals stop
+printf '%s\n' "${tasks[@]}" >"$work/tasks"
+set -m
 # shellcheck disable=SC2016 # $1 is the inner shell's
-printf '%s\n' "${tasks[@]}" | xargs -d '\n' -P "$jobs" -I{} bash -c 'IFS="|" read -r k u n m s b x <<<"$1"; run "$k" "$u" "$n" "$m" "$s" "$b" "$x"' _ {}
+xargs -a "$work/tasks" -d '\n' -P "$jobs" -I{} bash -c 'IFS="|" read -r k u n m s b x <<<"$1"; run "$k" "$u" "$n" "$m" "$s" "$b" "$x"' _ {} </dev/null &
+runs=$!
+set +m
+wait "$runs"
+runs=
 
 bad=0
 for f in "${faults[@]}" - "${walk_faults[@]}"; do

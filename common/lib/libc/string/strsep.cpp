@@ -246,7 +246,8 @@ strsep(char **stringp, const char *delim)
 	/*
 	 * The cursor is read once, into s, and written once, after the 0 has
 	 * gone into the string; a null cursor returns before anything is
-	 * written.
+	 * written.  The proof holds the cursor to that (cursor_kept): it is
+	 * as the call found it until the write.
 	 *
 	 * The scan keeps s on the byte under test, not one past it: loaded
 	 * with a pre-increment, the next byte costs one instruction on ppc32.
@@ -272,6 +273,7 @@ strsep(char **stringp, const char *delim)
 	    loop invariant c_at_s: c == byte(tok + (s - tok));
 	    loop invariant no_end_yet: \forall integer i;
 	        0 <= i < s - tok ==> !ends_token(byte(tok + i), delim);
+	    loop invariant cursor_kept: *stringp == tok;
 	    loop assigns s, c, spanp, sc;
 	    loop variant length(tok) - (s - tok);
 	*/
@@ -297,6 +299,7 @@ strsep(char **stringp, const char *delim)
 					return tok;
 				}
 				*s++ = 0;
+				/*@ assert cursor_kept: *stringp == tok; */
 				*stringp = s;
 				return tok;
 			}
