@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools_test.sh - the tools as a hostile user runs them: usage errors, boot.sh's verdicts, its -T, signals and time limit, escapes and commas, build.sh and test.sh interrupted, two build.sh at once, build.sh and .ci/run from awkward paths, a ";" in the path, the registry's readers, deps-cover.py's CMake forms
+# tools_test.sh - the tools as a hostile user runs them: usage errors, boot.sh's verdicts, its -T, signals and time limit, escapes and commas, build.sh and test.sh interrupted, two build.sh at once, build.sh and .ci/run from awkward paths, a ";" in the path, the registry's readers, deps-cover.py's CMake forms, prove.sh's signals, goal counts and operands
 # SPDX-License-Identifier: MIT
 #
 # tools_test.sh CASE: runs one case (tests/CMakeLists.txt makes a test of
@@ -1056,6 +1056,145 @@ a board listed twice|1; $1 == "board" && $2 == "virtex-ml507"|kernel/boards\.txt
 a processor model listed twice|1; $1 == "cpu" && $3 == "mpc8572"|kernel/boards\.txt, line [0-9]+: the processor model mpc8572 again \(first at line [0-9]+\)
 a processor model in two families|1; $3 == "440epa" { print "cpu e500 440epa e500v1" }|kernel/boards\.txt, line [0-9]+: the processor model 440epa again \(first at line [0-9]+\)
 EOF
+}
+
+# fake_proof: a configured build in $tmp/build as prove.sh reads it, and
+# stand-ins for Frama-C and the tools prove.sh looks for.  What frama-c
+# does is $FRAMA_DOES's: "wait", it starts a prover, and both mark in
+# $MARKS that they started and, when it comes, a TERM; "log:P/G", it logs
+# G goals proven, and WP's count of P of G, and keeps the source it was
+# given in $MARKS.source.
+fake_proof() {
+	mkdir -p "$tmp/build/kernel-lib/include" "$tmp/build/generated" "$tmp/t"
+	: >"$tmp/build/kernel-lib/include/zenkns.h"
+	echo '#define STRSEP_SOURCE "common/lib/libc/string/strsep.cpp"' >"$tmp/build/generated/strsep_checks.h"
+	local t waits
+	for t in why3 cvc4 ocamlfind ocamlopt powerpc-linux-gnu-gcc; do
+		standin "$t" '[ "$*" != "config detect" ] || echo "name = \"CVC4\"" >"$WHY3CONFIG"'
+	done
+	waits=$(cat <<'EOF'
+name=${0##*/}
+trap 'echo "$name got TERM" >>"$MARKS"; exit 1' TERM
+echo "started $name" >>"$MARKS"
+while :; do sleep 0.1; done
+EOF
+	)
+	standin prover "$waits"
+	standin frama-c 'case $FRAMA_DOES in
+wait)
+	prover &
+	'"$waits"' ;;
+log:*)
+	cp common/lib/libc/string/strsep.cpp "$MARKS.source"
+	n=${FRAMA_DOES#log:}
+	for ((i = 1; i <= ${n#*/}; i++)); do echo "[wp] [Qed] Goal typed_likely_ensures_part$i : Valid"; done
+	echo "[wp] Proved goals:    ${n%/*} / ${n#*/}" ;;
+esac'
+	export MARKS=$tmp/marks TMPDIR=$tmp/t
+}
+
+# CTRL-C (SIGINT to prove.sh's process group, which timeout has left
+# with Frama-C and its provers) and SIGTERM (to prove.sh alone) end the
+# proof while Frama-C runs and while prove.sh waits for the work
+# directory's lock; and faults.sh, CTRL-C'd or sent a TERM while its
+# proofs run.  Each passes the signal on, ends with 130 or 143 once what
+# it ran has (at once: within 10 s), says so, and leaves no process
+# behind.
+case_prove_signals_stop_the_provers() {
+	fake_proof
+	export FRAMA_DOES=wait
+	local tool phase sig pid rc want left holder run i
+	for tool in prove.sh faults.sh; do
+		for phase in frama-c lock; do
+			[ "$tool.$phase" != faults.sh.lock ] || continue
+			for sig in INT TERM; do
+				: >"$MARKS"
+				: >"$CALLS"
+				rm -rf "$tmp/work"
+				mkdir -p "$tmp/work"
+				holder=
+				if [ "$phase" = lock ]; then
+					flock "$tmp/work/.lock" sleep 60 &
+					holder=$!
+				fi
+				run="SIG$sig while $tool waits for $phase"
+				set -m
+				if [ "$tool" = prove.sh ]; then
+					bash tests/proof/prove.sh ppc32 "$tmp/build" "$tmp/work" >"$tmp/out" 2>&1 &
+				else
+					bash tests/proof/faults.sh --jobs 2 "$tmp/build" "$tmp/work" >"$tmp/out" 2>&1 &
+				fi
+				pid=$!
+				set +m
+				if [ "$phase" = lock ]; then
+					sleep 1
+					! grep -q '^why3 ' "$CALLS" || fail "$run: prove.sh did not wait for the lock"
+				elif ! wait_for "$MARKS" '^started prover$'; then
+					fail "$run: no prover started: $(tail -n 2 "$tmp/out" | paste -sd '|' -)"
+				fi
+				if [ "$sig" = INT ]; then kill -INT -- "-$pid"; else kill -TERM "$pid"; fi
+				# At once: within 10 s, or it is ended here.
+				for ((i = 0; i < 100; i++)); do
+					kill -0 "$pid" 2>/dev/null || break
+					sleep 0.1
+				done
+				if kill -0 "$pid" 2>/dev/null; then
+					fail "$run: still running 10 s after the signal"
+					kill -KILL -- "-$pid"
+				fi
+				rc=0
+				wait "$pid" || rc=$?
+				want=$((128 + $(kill -l "$sig")))
+				holds "$run: it ends with $want" "$run: it ends with $rc, want $want: $(tail -n 1 "$tmp/out")" \
+					[ "$rc" -eq "$want" ]
+				holds "$run: it says so" "$run: it says: $(tail -n 1 "$tmp/out")" \
+					grep -q "^${tool//./\\.}: interrupted (SIG$sig): " "$tmp/out"
+				if [ "$phase" = frama-c ]; then
+					holds "$run: Frama-C and its prover got a TERM" \
+						"$run: of Frama-C and its prover: $(paste -sd ' ' "$MARKS")" \
+						bash -c 'grep -qx "prover got TERM" "$1" && grep -qx "frama-c got TERM" "$1"' _ "$MARKS"
+				fi
+				[ -z "$holder" ] || { kill "$holder"; wait "$holder" || true; }
+				left=$(left_behind)
+				holds "$run: nothing left running" "$run: left running: $left" [ -z "$left" ]
+				# (What a failing run left, ended here, by its pid.)
+				# shellcheck disable=SC2046 # pids
+				kill $(cut -d: -f1 <<<"$left") 2>/dev/null || true
+			done
+		done
+	done
+}
+
+# prove.sh holds WP's count of goals to its count of proven ones, for a
+# log whose verdicts name no goal unproven; and passes the log where they
+# agree.
+case_prove_counts_every_goal() {
+	fake_proof
+	FRAMA_DOES=log:1/2 expect 1 '^counted   WP proved 1 of its 2 goals$' \
+		bash tests/proof/prove.sh --select likely:ensures ppc32 "$tmp/build" "$tmp/work"
+	FRAMA_DOES=log:2/2 expect 0 '^ok    ppc32: 2 of 2 goals proven \(only likely:ensures\)' \
+		bash tests/proof/prove.sh --select likely:ensures ppc32 "$tmp/build" "$tmp/work"
+}
+
+# After --, prove.sh's and faults.sh's operands are paths whatever they
+# begin with: a source named -x, a work directory named - (not cd's
+# last directory), a build named -b; before it, -x is an option, and
+# refused.
+case_prove_takes_paths_that_begin_with_a_dash() {
+	fake_proof
+	export FRAMA_DOES=log:1/1
+	local dir=$tmp/d
+	mkdir -p "$dir"
+	cp -r "$tmp/build" "$dir/-b"
+	cp common/lib/libc/string/strsep.cpp "$dir/-x"
+	expect 0 '^ok    ppc32: 1 of 1 goals proven' \
+		bash -c 'cd "$1" && bash "$2/tests/proof/prove.sh" --select likely:ensures -- ppc32 -b - -x' _ "$dir" "$root"
+	holds "prove.sh proved the copy named -x" "Frama-C was given another source" cmp -s "$dir/-x" "$MARKS.source"
+	holds "prove.sh kept its log in the directory named -" "no $dir/-/wp.log" [ -f "$dir/-/wp.log" ]
+	expect 2 '^prove\.sh: unknown option -b$' \
+		bash -c 'cd "$1" && bash "$2/tests/proof/prove.sh" ppc32 -b - -x' _ "$dir" "$root"
+	expect 2 '^faults\.sh: no \./-x/generated/strsep_checks\.h: ' \
+		bash -c 'cd "$1" && bash "$2/tests/proof/faults.sh" -- -x' _ "$dir" "$root"
 }
 
 # deps-cover.py sees the CMake forms the tree calls programs in,
