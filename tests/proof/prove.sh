@@ -55,8 +55,9 @@
 # provers at once, and ends the run with 128 and the signal's number.
 #
 # The pin holds, of each file Frama-C reads, its ACSL annotations (the
-# comments that open with /*@ or //@), and the proof's own headers
-# (tests/proof/) whole but their other comments, blanks aside.
+# comments that open with /*@ or //@), the proof's own headers
+# (tests/proof/) whole but their other comments, and the ppc32 model
+# whole, blanks aside.
 
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -197,7 +198,8 @@ if [[ ! $run =~ ^[A-Za-z0-9_./-]+$ ]]; then
 	exit 1
 fi
 mkdir -p "$run/include" "$run/$(dirname "$name")"
-# own: the proof's own headers, which the pin holds whole.
+# own: the proof's own headers, which the pin holds whole but their
+# comments (and ppc32_machdep.ml, the model, whole).
 if [ "$unit" = strsep ]; then
 	cp "$here/strsep_proof.h" "$build/kernel-lib/include/zenkns.h" \
 		"$root/kernel-lib/src/zenkns_assert.h" "$build/generated/strsep_checks.h" "$run/include/"
@@ -219,7 +221,8 @@ cp "$source" "$run/$name"
 
 # text MODE FILE: what Frama-C reads of FILE, a line "NUMBER<tab>TEXT" for
 # each of its lines that holds any, blanks run together: MODE acsl, the
-# annotations; all, the code and the annotations; code, the code alone.
+# annotations; all, the code and the annotations; code, the code alone;
+# raw, every line (the OCaml model's).
 # Lines continued with a backslash are joined first, as the preprocessor
 # joins them, and comments and literals are told apart as it does.
 text() {
@@ -229,8 +232,8 @@ text() {
 			line = $0; no = NR
 			while (line ~ /\\$/ && (getline more) > 0)
 				line = substr(line, 1, length(line) - 1) more
-			out = ""
-			for (i = 1; i <= length(line); i++) {
+			out = mode == "raw" ? line : ""
+			for (i = 1; mode != "raw" && i <= length(line); i++) {
 				c = substr(line, i, 1); c2 = substr(line, i, 2)
 				if (st == "") {
 					if (c2 == "/*" || c2 == "//") {
@@ -263,20 +266,21 @@ text() {
 # what the pin holds of it, under a line "== NAME".
 pin_text() {
 	local f mode body
-	echo "# ${pin##*/} - what $unit's proof reads of the text, as prove.sh holds it to: its annotations, and the proof's own headers whole"
+	echo "# ${pin##*/} - what $unit's proof reads of the text, as prove.sh holds it to: its annotations, the proof's own headers and the machine model whole"
 	echo "# SPDX-License-Identifier: MIT"
 	echo "# Written by $repin; HACKING.md's \"The proof\" says how it is read."
-	(cd "$run" && find . -type f \( -name '*.[ch]' -o -name '*.cpp' \) | sed 's|^\./||' | LC_ALL=C sort) |
+	(cd "$run" && find . -type f \( -name '*.[ch]' -o -name '*.cpp' -o -name '*.ml' \) | sed 's|^\./||' | LC_ALL=C sort) |
 		while IFS= read -r f; do
 			mode=acsl
 			case " ${own[*]} " in *" $f "*) mode=all ;; esac
+			[[ $f != *.ml ]] || mode=raw
 			body=$(text "$mode" "$run/$f" | cut -f2-)
 			[ -z "$body" ] || printf '== %s\n%s\n' "$f" "$body"
 		done
 }
 if [ -n "$pin_only" ]; then
 	pin_text >"$pin"
-	echo "ok    pinned: $(grep -c '^== ' "$pin") files' annotations in ${pin#"$root"/}; git diff shows what changed"
+	echo "ok    pinned ${pin#"$root"/}: what the proof reads of $(grep -c '^== ' "$pin") files; git diff shows what changed"
 	exit 0
 fi
 
@@ -286,7 +290,7 @@ pin_diff=
 if [ ! -f "$pin" ]; then
 	pinned="pinned    no ${pin#"$root"/}: $repin writes it"
 elif ! pin_diff=$(diff -u --label "${pin#"$root"/}" --label "what the proof reads" "$pin" <(pin_text)); then
-	pinned="pinned    the annotations differ from ${pin#"$root"/} (the diff above): a change made on purpose is made in the tree and pinned with $repin"
+	pinned="pinned    what the proof reads differs from ${pin#"$root"/} (the diff above): a change made on purpose is made in the tree and pinned with $repin"
 else
 	pinned=
 fi

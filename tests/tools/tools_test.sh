@@ -1114,7 +1114,8 @@ case_prove_signals_stop_the_provers() {
 				mkdir -p "$tmp/work"
 				holder=
 				if [ "$phase" = lock ]; then
-					flock "$tmp/work/.lock" sleep 60 &
+					# (The holder is the sleep itself, which holds the lock.)
+					(exec 8>>"$tmp/work/.lock" && flock 8 && exec sleep 60) >/dev/null 2>&1 &
 					holder=$!
 				fi
 				run="SIG$sig while $tool waits for $phase"
