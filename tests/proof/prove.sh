@@ -91,39 +91,38 @@ while [ $# -gt 0 ]; do
 	*) operands+=("$1"); shift ;;
 	esac
 done
-# Each path as cd, mkdir and realpath take it, whatever it begins with.
-for i in "${!operands[@]}"; do
-	case ${operands[i]} in /* | '') ;; *) operands[i]=./${operands[i]} ;; esac
-done
 if [ -n "$pin_only" ]; then
 	[ -z "$select$steps" ] || usage_error "--pin proves nothing: no --select or --steps"
 	[ ${#operands[@]} -le 1 ] || usage_error "$usage"
-	operands=(- "${operands[0]:-$root/build/host}")
-	machine=pin
+	operands=(pin "${operands[0]:-$root/build/host}")
 else
 	if [ ${#operands[@]} -lt 3 ] || [ ${#operands[@]} -gt 4 ]; then usage_error "$usage"; fi
-	machine=${operands[0]#./}
 fi
+machine=${operands[0]}
+# Each path as cd, mkdir and realpath take it, whatever it begins with.
+for ((i = 1; i < ${#operands[@]}; i++)); do
+	case ${operands[i]} in /* | '') ;; *) operands[i]=./${operands[i]} ;; esac
+done
 # Each model's preprocessor is its compiler's, so that the macros it
 # defines (__powerpc__, __BYTE_ORDER__, __CHAR_UNSIGNED__) read as where
 # it builds the code: ppc32's, freestanding and with the flags of the unit
 # and the kernel (the target row's t_unit_flags), as they are built.
-cc=gcc cc_package=gcc ccflags=
-case $unit/$machine in
-*/pin) model=() ;;
-*/ppc32)
+cc=gcc cc_package=gcc ccflags='' model=()
+case ${pin_only:+pin}/$unit/$machine in
+pin/*) ;;
+/*/ppc32)
 	row=$root/cmake/targets/ppc32.cmake
 	triple=$(sed -n 's/^set(t_triple \([^ )]*\))$/\1/p' "$row")
 	cc=$triple-gcc cc_package=gcc-$triple
 	ccflags="-ffreestanding $(sed -n 's/^set(t_unit_flags \([^)]*\))$/\1/p' "$row")"
 	model=(-load-script ppc32_machdep.ml -machdep ppc32) ;;
-strsep/i686) model=(-machdep gcc_x86_32) ;;
-fdt/x86_64) model=(-machdep gcc_x86_64) ;;
-strsep/*) usage_error "unknown machine $machine (ppc32 or i686)" ;;
+/strsep/i686) model=(-machdep gcc_x86_32) ;;
+/fdt/x86_64) model=(-machdep gcc_x86_64) ;;
+/strsep/*) usage_error "unknown machine $machine (ppc32 or i686)" ;;
 *) usage_error "unknown machine $machine for fdt (ppc32 or x86_64)" ;;
 esac
 # (The walk's pin takes nothing from the build.)
-if [ "$unit/$machine" = fdt/pin ]; then
+if [ "$pin_only$unit" = 1fdt ]; then
 	build=
 else
 	[ -d "${operands[1]}" ] || usage_error "no such build directory: ${operands[1]}"
@@ -297,7 +296,8 @@ fi
 
 # The text proven must be the text compiled: no preprocessor conditional
 # in the source (nor in the walk's header), but the pair that opens and
-# closes strsep's extern "C" block for C++ and a header's include guard;
+# closes strsep's extern "C" block for C++ (once, closed at the end) and a
+# header's include guard;
 # and in strsep's, which is C to the proof and C++ to the compilers, none
 # of the operators that read an expression's type, which the two
 # languages give differently (a character literal is an int in C and a
@@ -320,8 +320,12 @@ lint() {
 				}
 				if (line[i] !~ /^#(if|ifdef|ifndef|elif|elifdef|elifndef|else|endif)([^A-Za-z0-9_]|$)/)
 					continue
+				# The extern "C" pair: its block opened once, and closed
+				# at the end of the file.
 				if (cxx && line[i] == "#ifdef __cplusplus" && line[i + 2] == "#endif" &&
-					(line[i + 1] == "extern \"C\" {" || line[i + 1] == "}")) {
+					(line[i + 1] == "extern \"C\" {" && !opened ||
+					 line[i + 1] == "}" && opened == 1 && i + 2 == n)) {
+					opened++
 					i += 2
 					continue
 				}
