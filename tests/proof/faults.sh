@@ -124,6 +124,7 @@ walk_faults=(
 	'sum-wraps|both|span:unsigned_overflow|unproven  span_assert_rte_unsigned_overflow|span() adds offset and length before comparing: the sum wraps|s/if (off > size .* n > size - off)/if (off + n > size)/'
 	'uncounted|both|span:counted|unproven  span_ensures_counted|span() does not count its reads|s/^\tfdt_spans++;$/\t;/'
 	'counter-unstated|once|fdt_child_prop:value|warning   .*Memory model hypotheses for function .fdt_child_prop.|fdt_child_prop()'"'"'s contract without its counter clauses: WP assumes them|/requires child: /,/^fdt_child_prop(/{/requires counter:/d}'
+	'hidden-static|once|fdt_prop:@ensures|warning   .*Memory model hypotheses for function .fdt_prop.|fdt_prop() reads a static of its own that no contract names: WP assumes it lies apart from the counter|s/^#include "fdt.h"$/&\nstatic const uint32_t first_tag[1] = {0};/;s/^\tuint32_t off = 0;$/\tuint32_t off = first_tag[0];/'
 )
 
 # shellcheck disable=SC2317 # run by xargs

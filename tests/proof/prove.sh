@@ -44,8 +44,8 @@
 # than goals; when there are no goals; on any warning of Frama-C's but the
 # ppc32 model's lack of a predefined macro and, for the walk, WP's
 # memory-model hypotheses of a function that is static (which
-# -wp-check-memory-model proves at each of its calls) or states them in
-# its contract (requires counter:); when what the proof reads differs from
+# -wp-check-memory-model proves at each of its calls) or, hypothesis by
+# hypothesis, states them in its contract (requires counter:); when what the proof reads differs from
 # the unit's pin (pinned: the diff is shown); when the source holds a
 # preprocessor conditional but strsep's extern "C" pair and the walk's
 # header's include guard, or strsep's, which is C++ to the compilers, an
@@ -414,28 +414,55 @@ if [ "$status" -ne 0 ]; then
 	exit 1
 fi
 
-# The functions whose memory-model hypotheses hold (the walk's only,
-# which -wp-check-memory-model makes goals): the static ones, whose every
-# call proves them, and those whose contract states them (requires
-# counter:), which no call here has.
-accept=
+# The memory-model hypotheses that hold (the walk's only, which
+# -wp-check-memory-model makes goals): a static function's, which every
+# call proves, and of the others each \separated(X, &fdt_spans) that the
+# contract states as "requires counter:", which no call here has.  One
+# line a function: "NAME *" for a static one, "NAME X" for each term
+# stated, blanks taken out.
+stated=$work/stated
+: >"$stated"
 if [ "$unit" = fdt ]; then
-	accept=$(awk 'prev ~ /^static / && /^[a-z_][a-z0-9_]*\(/ { sub(/\(.*/, ""); print }
-		/^\/\*@/ { c = 0 } /requires counter:/ { c = 1 }
-		/^[a-z_][a-z0-9_]*\(/ { if (c) { sub(/\(.*/, ""); print } c = 0 }
-		{ prev = $0 }' "$source" | sort -u | paste -sd ' ' -)
+	awk '/^\/\*@/ { n = 0 }
+		/requires counter: *\\separated\(.*, *&fdt_spans\);/ {
+			t = $0; sub(/.*requires counter: *\\separated\(/, "", t)
+			sub(/, *&fdt_spans\);.*/, "", t); gsub(/ /, "", t); terms[++n] = t }
+		/^[a-z_][a-z0-9_]*\(/ { f = $0; sub(/\(.*/, "", f)
+			if (prev ~ /^static /) print f " *"
+			for (i = 1; i <= n; i++) print f " " terms[i]
+			n = 0 }
+		{ prev = $0 }' "$source" >"$stated"
 fi
 
 # Each reason for failing, a line each: "unproven NAME (VERDICT)",
 # "counted ...", "warning TEXT", "pinned ...", "source ...", "status ...".
 reasons=$(
-	# Warnings, each with the lines that continue it; those of memory-model
-	# hypotheses of the functions in $accept dropped whole.
-	awk -v machine="$machine" -v accept=" $accept " '
-		function flush() {
-			if (w && !(match(all, /Memory model hypotheses for function \047[a-z0-9_]+\047/) &&
-				index(accept, " " substr(all, RSTART + 38, RLENGTH - 39) " ")))
-				printf "\nwarning   %s", all
+	# Warnings, each with the lines that continue it; memory-model
+	# hypotheses dropped where each is one that holds (above).
+	stated=$stated awk -v machine="$machine" '
+		BEGIN { while ((getline l < ENVIRON["stated"]) > 0) held[l] = 1 }
+		# Whether every clause of the hypotheses of function f is a
+		# \separated of &fdt_spans from terms that hold (p held by p + (..)).
+		function holds(f, text,    n, a, k, i, p, spans) {
+			if ((f " *") in held) return 1
+			sub(/\*\/.*/, "", text)
+			n = gsub(/(requires|ensures) /, "&", text)
+			while (match(text, /(requires|ensures) \\separated\([^;]*\);/)) {
+				a = substr(text, RSTART, RLENGTH); text = substr(text, RSTART + RLENGTH); n--
+				sub(/^[a-z]+ \\separated\(/, "", a); sub(/\);$/, "", a); gsub(/[ {}]/, "", a)
+				k = split(a, p, ","); spans = 0
+				for (i = 1; i <= k; i++)
+					if (p[i] == "&fdt_spans") spans = 1
+					else if (!((f " " p[i]) in held || (f " " p[i] "+(..)") in held)) return 0
+				if (!spans) return 0
+			}
+			return n == 0 }
+		function flush(   f) {
+			if (w && match(all, /Memory model hypotheses for function \047[a-z0-9_]+\047/)) {
+				f = substr(all, RSTART + 38, RLENGTH - 39)
+				if (holds(f, substr(all, RSTART + RLENGTH))) w = 0
+			}
+			if (w) printf "\nwarning   %s", all
 			w = 0 }
 		/^\[[a-z0-9:_-]+\] / { flush() }
 		/^\[[a-z0-9:_-]+\] .*[Ww]arning:/ { w = 1; text = $0; sub(/^\[[^]]*\] /, "", text); all = text
