@@ -131,15 +131,13 @@ uint64_t fdt_spans;
 
   // The memory reservation block lies at the header's off_mem_rsvmap; its
   // terminating entry is the first whose size (its second 64-bit number)
-  // is 0.  Before entry n of the tree at base, of size bytes: entries that
-  // lie inside the tree, none of them the terminating one.
+  // is 0.  Before entry n of the tree at base: none is the terminating one.
   logic integer rsv_at{L}(unsigned char *base) =
     be32_at(base + AT_OFF_MEM_RSVMAP);
   predicate rsv_last{L}(unsigned char *e) =
     be32_at(e + 8) == 0 && be32_at(e + 12) == 0;
-  predicate before_last{L}(unsigned char *base, integer size, integer n) =
-    n <= 0 || (before_last(base, size, n - 1) &&
-               rsv_at(base) + FDT_RSV_ENTRY * n <= size &&
+  predicate before_last{L}(unsigned char *base, integer n) =
+    n <= 0 || (before_last(base, n - 1) &&
                !rsv_last(base + rsv_at(base) + FDT_RSV_ENTRY * (n - 1)));
 
   // A value of len bytes at v inside the tree's structure block.
@@ -1144,13 +1142,13 @@ fdt_claimed(const unsigned char *addr, size_t avail)
   requires counter: \separated(cursor, &fdt_spans);
   requires counter: \separated(addr, &fdt_spans);
   requires counter: \separated(size, &fdt_spans);
-  requires cursor: before_last(t->base, t->size, *cursor);
+  requires cursor: before_last(t->base, *cursor);
   requires room: room(2);
   terminates \true;
   assigns *cursor, *addr, *size, fdt_spans;
   ensures status: \result == FDT_FOUND || \result == FDT_NO_PROP;
   ensures moved: \result == FDT_FOUND ==> *cursor == \old(*cursor) + 1;
-  ensures cursor: before_last(t->base, t->size, *cursor);
+  ensures cursor: before_last(t->base, *cursor);
   ensures reads: fdt_spans <= \old(fdt_spans) + 2;
 */
 int

@@ -101,9 +101,17 @@ walk_faults=(
 	'length-unchecked|both|next_tag:prop|unproven  next_tag_ensures_prop|a property'"'"'s value taken without its length checked|s/(tag->val = span(b, size, at + 12, tag->len))/(tag->val = span(b, size, at + 12, 0))/'
 	'alignment-down|both|next_tag:node|unproven  next_tag_ensures_node|the tag walk rounds the next tag'"'"'s offset down, not up|s/\*off = (end + 3) \/ 4 \* 4;/*off = end \/ 4 * 4;/'
 	'progress-skipped|both|fdt_string_index:@variant|unproven  fdt_string_index_loop_variant_decrease|fdt_string_index() does not step past a string'"'"'s 0|s/for (uint32_t i = 0; i < len; i++, n++) {/for (uint32_t i = 0; i < len; n++) {/'
-	'signed-counter|both|fdt_string_index:signed_overflow|unproven  fdt_string_index_assert_rte_signed_overflow|fdt_string_index() counts bytes in an int, which can overflow|s/for (uint32_t i = 0; i < len; i++, n++) {/for (int i = 0; i < (int)len; i++, n++) {/'
+	'signed-counter|both|fdt_string_index:signed_overflow|unproven  fdt_string_index_assert_rte_signed_overflow_2|fdt_string_index() counts bytes in an int, which can overflow|s/for (uint32_t i = 0; i < len; i++, n++) {/for (int i = 0; i < (int)len; i++, n++) {/'
 	'sum-wraps|both|span:unsigned_overflow|unproven  span_assert_rte_unsigned_overflow|span() adds offset and length before comparing: the sum wraps|s/if (off > size .* n > size - off)/if (off + n > size)/'
 	'uncounted|both|span:counted|unproven  span_ensures_counted|span() does not count its reads|s/^\tfdt_spans++;$/\t;/'
+	'name-past-strings|both|find_prop:block|unproven  find_prop_call_string_is_requires_block|find_prop() compares a name over the bytes from the strings block to the tree'"'"'s end, past the block|s/string_is(strings, t->strings_size, tag.nameoff,/string_is(strings, t->size - t->strings_off, tag.nameoff,/'
+	'reservation-past-end|both|fdt_next_reservation:cursor|unproven  fdt_next_reservation_ensures_cursor|fdt_next_reservation() hands out the terminating entry and moves past it, its next read after the block|/^\tif (\*size == 0)$/,/^\t\treturn FDT_NO_PROP;$/d'
+	'header-problem-offset|both|fdt_open:problem|unproven  fdt_open_ensures_problem|fdt_open() reports an old version at the readable size rather than at the version field|s/AT_VERSION, version);/have, version);/'
+	'child-at-name|both|fdt_next_child:child|unproven  fdt_next_child_ensures_child|fdt_next_child() records the offset of the child'"'"'s name as that of its tag|s/child->at = tag.at;/child->at = tag.at + 4;/'
+	'cursor-unaligned|both|fdt_next_child:cursor|unproven  fdt_next_child_ensures_cursor|fdt_next_child() leaves the cursor a byte past a 4-byte boundary|s/\*cursor = off;/*cursor = off + (off < t->struct_size);/'
+	'claimed-shifted|both|fdt_claimed/tree:totalsize|unproven  fdt_claimed_tree_ensures_totalsize|fdt_claimed() hands out totalsize shifted right by 8 bits|s/return fdt_totalsize(p);/return fdt_totalsize(p) >> 8;/'
+	'problem-unnamed|both|check_structure:what|unproven  check_structure_call_problem_value_[0-9_]*requires_what|a problem recorded without its message (a null what)|s/"a tag after the root node'"'"'s end",/NULL,/'
+	'children-rewalked|both|fdt_next_child:reads_child|unproven  fdt_next_child_ensures_reads_child|fdt_next_child() looks for the node again on every call, from the tree'"'"'s start|/^\tif (off == 0 \&\& (st = find_node(t, node, \&off, why)) != FDT_FOUND)$/{s//\tuint32_t again;\n\tif ((st = find_node(t, node, \&again, why)) != FDT_FOUND)/;n;s/$/\n\tif (off == 0)\n\t\toff = again;/}'
 	'counter-unstated|once|fdt_child_prop:value|warning   .*Memory model hypotheses for function .fdt_child_prop.|fdt_child_prop()'"'"'s contract without its counter clauses: WP assumes them|/requires child: /,/^fdt_child_prop(/{/requires counter:/d}'
 )
 
