@@ -124,10 +124,12 @@ uint64_t fdt_spans;
     (b == t->base + t->struct_off && size == t->struct_size) ||
     (b == t->base + t->strings_off && size == t->strings_size);
 
-  // A child as fdt_next_child() finds it: its start tag at c->at, on a
-  // 4-byte boundary, whole inside the structure block.
-  predicate found_child{L}(struct fdt *t, struct fdt_child *c) =
-    c->at % 4 == 0 && c->at + 4 <= t->struct_size;
+  // A child as fdt_next_child() finds it in the structure block, the size
+  // bytes at s: its start tag at at, on a 4-byte boundary inside the block,
+  // its name just after the tag.
+  predicate found_child(unsigned char *s, integer size, integer at,
+                        unsigned char *name) =
+    at % 4 == 0 && at + 4 <= size && name == s + at + 4;
 
   // The memory reservation block lies at the header's off_mem_rsvmap; its
   // terminating entry is the first whose size (its second 64-bit number)
@@ -613,7 +615,7 @@ check_structure(const struct fdt *t, struct fdt_problem *why)
     checked_tree(t) && t->base == addr && t->size <= avail;
   ensures no_tree: \result == FDT_NO_TREE ==>
     why->what != \null && why->offset == 0;
-  ensures problem: \result == FDT_MALFORMED ==> why->what != \null &&
+  ensures problem_at: \result == FDT_MALFORMED ==> why->what != \null &&
     (why->offset + 4 <= FDT_V17_HEADER ||
      (t->base == addr && t->size <= avail && why->offset <= t->size + 3));
   ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(avail);
@@ -891,7 +893,9 @@ fdt_prop(const struct fdt *t, const char *node, const char *prop,
   ensures name: \result == FDT_FOUND ==>
     in_structure(t, child->name, child->len + 1) &&
     child->name[child->len] == 0;
-  ensures child: \result == FDT_FOUND ==> found_child(t, child);
+  ensures child: \result == FDT_FOUND ==>
+    found_child(t->base + t->struct_off, t->struct_size, child->at,
+                child->name);
   ensures problem: \result == FDT_MALFORMED ==>
     why->what != \null && why->offset <= t->size + 3;
   ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
@@ -917,7 +921,8 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 	        in_structure(t, child->name, child->len + 1) &&
 	        child->name[child->len] == 0;
 	    loop invariant child: depth > 0 ==>
-	        child->at % 4 == 0 && child->at + 4 <= \at(t->struct_size, Pre);
+	        child->at % 4 == 0 && child->at + 4 <= \at(t->struct_size, Pre)
+	   && child->name == \at(t->base + t->struct_off, Pre) + child->at + 4;
 	    loop invariant counted: fdt_spans <=
 	        \at(fdt_spans, LoopEntry) + off - \at(off, LoopEntry);
 	    loop assigns off, depth, tag, st, *child, fdt_spans, *why;
@@ -926,6 +931,8 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 	for (;;) {
 		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
 			return st;
+		/*@ assert untouched: child->at == \at(child->at, LoopCurrent)
+		   && child->name == \at(child->name, LoopCurrent); */
 		switch (tag.kind) {
 		case FDT_BEGIN_NODE:
 			if (depth++ == 0) {
@@ -957,7 +964,9 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 /*@
   requires tree: checked_tree(t);
   requires prop: byte_string(prop) && length(prop) <= FDT_NAME_MAX;
-  requires child: \valid_read(child) && found_child(t, child);
+  requires child: \valid_read(child) &&
+    found_child(t->base + t->struct_off, t->struct_size, child->at,
+                child->name);
   requires out: \valid(val) && \valid(len) && \valid(why);
   requires apart: \separated(val, len, why, t, child);
   requires counter: \separated(prop + (..), &fdt_spans);
