@@ -920,9 +920,12 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 	    loop invariant name: depth > 0 ==>
 	        in_structure(t, child->name, child->len + 1) &&
 	        child->name[child->len] == 0;
+	    // found_child() of the tree as it is on entry, a goal a part
 	    loop invariant child: depth > 0 ==>
-	        child->at % 4 == 0 && child->at + 4 <= \at(t->struct_size, Pre)
-	   && child->name == \at(t->base + t->struct_off, Pre) + child->at + 4;
+	        child->at % 4 == 0 &&
+	        child->at + 4 <= \at(t->struct_size, Pre) &&
+	        child->name ==
+	            \at(t->base + t->struct_off, Pre) + child->at + 4;
 	    loop invariant counted: fdt_spans <=
 	        \at(fdt_spans, LoopEntry) + off - \at(off, LoopEntry);
 	    loop assigns off, depth, tag, st, *child, fdt_spans, *why;
@@ -931,8 +934,9 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 	for (;;) {
 		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
 			return st;
-		/*@ assert untouched: child->at == \at(child->at, LoopCurrent)
-		   && child->name == \at(child->name, LoopCurrent); */
+		/* The tag walk leaves the child alone. */
+		//@ assert kept: child->at == \at(child->at, LoopCurrent);
+		//@ assert kept: child->name == \at(child->name, LoopCurrent);
 		switch (tag.kind) {
 		case FDT_BEGIN_NODE:
 			if (depth++ == 0) {
