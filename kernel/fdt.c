@@ -97,6 +97,10 @@ uint64_t fdt_spans;
         terminated_at(s, n) ==> length(s) == n;
   }
 
+  // The big-endian 32-bit number at p.
+  logic integer be32_at{L}(unsigned char *p) =
+    p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+
   predicate readable_string{L}(char *s) =
     terminated_at(s, length(s)) && \valid_read(s + (0 .. length(s)));
 
@@ -113,6 +117,30 @@ uint64_t fdt_spans;
                          integer n) =
     0 <= n && off + n < size && b[off + n] == 0 &&
     \forall integer k; off <= k < off + n ==> b[k] != 0;
+
+  // The size bytes at b are one block of the tree: its structure block or
+  // its strings block.
+  predicate one_block{L}(struct fdt *t, unsigned char *b, integer size) =
+    (b == t->base + t->struct_off && size == t->struct_size) ||
+    (b == t->base + t->strings_off && size == t->strings_size);
+
+  // A child as fdt_next_child() finds it in the structure block, the size
+  // bytes at s: its start tag at at, on a 4-byte boundary inside the block,
+  // its name just after the tag.
+  predicate found_child(unsigned char *s, integer size, integer at,
+                        unsigned char *name) =
+    at % 4 == 0 && at + 4 <= size && name == s + at + 4;
+
+  // The memory reservation block lies at the header's off_mem_rsvmap; its
+  // terminating entry is the first whose size (its second 64-bit number)
+  // is 0.  Before entry n of the tree at base: none is the terminating one.
+  logic integer rsv_at{L}(unsigned char *base) =
+    be32_at(base + AT_OFF_MEM_RSVMAP);
+  predicate rsv_last{L}(unsigned char *e) =
+    be32_at(e + 8) == 0 && be32_at(e + 12) == 0;
+  predicate before_last{L}(unsigned char *base, integer n) =
+    n <= 0 || (before_last(base, n - 1) &&
+               !rsv_last(base + rsv_at(base) + FDT_RSV_ENTRY * (n - 1)));
 
   // A value of len bytes at v inside the tree's structure block.
   predicate in_structure{L}(struct fdt *t, unsigned char *v, integer len) =
@@ -154,7 +182,7 @@ span(const unsigned char *b, uint32_t size, uint32_t off, uint32_t n)
 /*@
   terminates \true;
   assigns \nothing;
-  ensures reach: \result <= avail && (avail <= 0xffffffff ==> \result == avail);
+  ensures reach: \result == \min(avail, 0xffffffff);
 */
 static uint32_t
 reach(size_t avail)
@@ -166,6 +194,7 @@ reach(size_t avail)
   requires readable: \valid_read(p + (0 .. 3));
   terminates \true;
   assigns \nothing;
+  ensures value: \result == be32_at(p);
 */
 static uint32_t
 be32(const unsigned char *p)
@@ -177,6 +206,7 @@ be32(const unsigned char *p)
 /* The length of the string at off, which must end inside the block. */
 /*@
   requires readable: \object_pointer(b) && \valid_read(b + (0 .. size - 1));
+  requires block: one_block(t, b, size);
   requires small: size <= FDT_MAX_SIZE;
   requires at: off <= size;
   requires out: \valid(len);
@@ -191,6 +221,7 @@ be32(const unsigned char *p)
 */
 static int
 string_at(const unsigned char *b, uint32_t size, uint32_t off, uint32_t *len)
+/*@ ghost (const struct fdt *t) */
 {
 	const unsigned char *p;
 
@@ -216,6 +247,7 @@ string_at(const unsigned char *b, uint32_t size, uint32_t off, uint32_t *len)
 /*@
   requires readable: \object_pointer(b) && \valid_read(b + (0 .. size - 1));
   requires small: size <= FDT_MAX_SIZE;
+  requires block: one_block(t, b, size);
   requires want: byte_string(want);
   requires room: room(length(want) + 1) || room(size + 1);
   terminates \true;
@@ -227,7 +259,7 @@ string_at(const unsigned char *b, uint32_t size, uint32_t off, uint32_t *len)
 */
 static int
 string_is(const unsigned char *b, uint32_t size, uint32_t off, const char *want,
-          int unit)
+          int unit) /*@ ghost (const struct fdt *t) */
 {
 	const unsigned char *p;
 
@@ -252,6 +284,7 @@ string_is(const unsigned char *b, uint32_t size, uint32_t off, const char *want,
 
 /*@
   requires out: \valid(why);
+  requires what: what != \null;
   terminates \true;
   assigns *why;
   ensures said: why->what == what && why->offset == offset;
@@ -267,6 +300,7 @@ problem(struct fdt_problem *why, int status, const char *what, uint32_t offset)
 /* A problem that the value found there says more of. */
 /*@
   requires out: \valid(why);
+  requires what: what != \null;
   terminates \true;
   assigns *why;
   ensures said: why->what == what && why->offset == offset &&
@@ -301,6 +335,7 @@ block_inside(uint32_t header, uint32_t total, uint32_t off, uint32_t size)
  * that puts it outside is the problem, outside or past. */
 /*@
   requires out: \valid(why);
+  requires what: outside != \null && past != \null;
   terminates \true;
   assigns *why;
 
@@ -312,7 +347,7 @@ block_inside(uint32_t header, uint32_t total, uint32_t off, uint32_t size)
   behavior outside:
     assumes !(header <= off <= total && size <= total - off);
     assigns *why;
-    ensures problem: \result == FDT_MALFORMED &&
+    ensures problem: \result == FDT_MALFORMED && why->what != \null &&
       (why->offset == off_at || why->offset == size_at);
 
   complete behaviors;
@@ -346,14 +381,14 @@ struct tag {
   requires tree: checked_tree(t);
   requires out: \valid(off) && \valid(tag) && \valid(why);
   requires apart: \separated(off, tag, why, t);
-  requires at: *off <= t->struct_size + 3;
+  requires at: *off <= t->struct_size + 3 && *off % 4 == 0;
   requires room: room(t->struct_size + 6 - *off);
   terminates \true;
   assigns *off, *tag, *why, fdt_spans;
   ensures kept: *t == \old(*t);
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
   ensures problem: \result == FDT_MALFORMED ==>
-    why->offset <= t->size + 3 &&
+    why->what != \null && why->offset <= t->size + 3 &&
     fdt_spans <= \old(fdt_spans) + t->struct_size + 6 - \old(*off);
   ensures tag: \result == FDT_FOUND ==>
     tag->at == \old(*off) && tag->at + 4 <= t->struct_size &&
@@ -390,7 +425,7 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
 	tag->kind = be32(p);
 	switch (tag->kind) {
 	case FDT_BEGIN_NODE:
-		if (!string_at(b, size, at + 4, &tag->len))
+		if (!string_at(b, size, at + 4, &tag->len) /*@ ghost (t) */)
 			return problem(why, FDT_MALFORMED,
 			               "a node name runs past the structure "
 			               "block",
@@ -436,7 +471,8 @@ next_tag(const struct fdt *t, uint32_t *off, struct tag *tag,
   terminates \true;
   assigns *why, fdt_spans;
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
-  ensures problem: \result == FDT_MALFORMED ==> why->offset == rsv;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset == rsv;
   ensures reads: 16 * (fdt_spans - \old(fdt_spans) - 1) <= \old(t->size) - rsv;
   ensures kept: *t == \old(*t);
 */
@@ -470,7 +506,8 @@ check_reservations(const struct fdt *t, uint32_t rsv, struct fdt_problem *why)
   terminates \true;
   assigns *why, fdt_spans;
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED;
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset <= t->size + 3;
   ensures kept: *t == \old(*t);
   ensures reads: fdt_spans <=
     \old(fdt_spans) + \old(t->struct_size) + \old(t->strings_size) + 8;
@@ -498,7 +535,7 @@ check_structure(const struct fdt *t, struct fdt_problem *why)
 	       *p != 0)
 		ends--;
 
-	/*@ loop invariant inside: off <= t->struct_size + 3;
+	/*@ loop invariant inside: off <= t->struct_size + 3 && off % 4 == 0;
 	    loop invariant depth: 4 * depth <= off;
 	    loop invariant counted:
 	        fdt_spans <= \at(fdt_spans, LoopEntry) + off;
@@ -576,8 +613,11 @@ check_structure(const struct fdt *t, struct fdt_problem *why)
     \result == FDT_MALFORMED;
   ensures checked: \result == FDT_FOUND ==>
     checked_tree(t) && t->base == addr && t->size <= avail;
-  ensures no_tree: \result == FDT_NO_TREE ==> why->offset == 0;
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= avail + 3;
+  ensures no_tree: \result == FDT_NO_TREE ==>
+    why->what != \null && why->offset == 0;
+  ensures problem_at: \result == FDT_MALFORMED ==> why->what != \null &&
+    (why->offset + 4 <= FDT_V17_HEADER ||
+     (t->base == addr && t->size <= avail && why->offset <= t->size + 3));
   ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(avail);
   ensures reads_tree: \result == FDT_FOUND ==>
     fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
@@ -683,14 +723,15 @@ fdt_open(struct fdt *t, const unsigned char *addr, size_t avail,
   requires prop: byte_string(prop) && length(prop) <= FDT_NAME_MAX;
   requires out: \valid(val) && \valid(len) && \valid(why);
   requires apart: \separated(val, len, why, t);
-  requires at: off <= t->struct_size + 3;
+  requires at: off <= t->struct_size + 3 && off % 4 == 0;
   requires room: room(3 * (t->struct_size - off) + 12);
   terminates \true;
   assigns *val, *len, *why, fdt_spans;
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
     \result == FDT_NO_PROP;
   ensures value: \result == FDT_FOUND ==> in_structure(t, *val, *len);
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset <= t->size + 3;
   ensures reads: fdt_spans <= \old(fdt_spans) + 3 * (t->struct_size - off) + 12;
 */
 static int
@@ -701,7 +742,8 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
 	struct tag tag;
 	int st;
 
-	/*@ loop invariant inside: \at(off, Pre) <= off <= t->struct_size + 3;
+	/*@ loop invariant inside: \at(off, Pre) <= off <= t->struct_size + 3 &&
+	        off % 4 == 0;
 	    loop invariant counted: fdt_spans <=
 	        \at(fdt_spans, LoopEntry) + 3 * (off - \at(off, Pre));
 	    loop assigns off, tag, st, fdt_spans, *why;
@@ -713,7 +755,7 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
 		switch (tag.kind) {
 		case FDT_PROP:
 			if (string_is(strings, t->strings_size, tag.nameoff,
-			              prop, 0)) {
+			              prop, 0) /*@ ghost (t) */) {
 				*val = tag.val;
 				*len = tag.len;
 				return FDT_FOUND;
@@ -740,11 +782,13 @@ find_prop(const struct fdt *t, uint32_t off, const char *prop,
   ensures kept: *t == \old(*t);
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
     \result == FDT_NO_NODE;
-  ensures at: \result == FDT_FOUND ==> *off <= t->struct_size + 3;
+  ensures at: \result == FDT_FOUND ==>
+    *off <= t->struct_size + 3 && *off % 4 == 0;
   ensures reads_found: \result == FDT_FOUND ==>
     fdt_spans <= \old(fdt_spans) + 2 * *off;
   ensures reads: fdt_spans <= \old(fdt_spans) + 2 * t->struct_size + 9;
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset <= t->size + 3;
 */
 static int
 find_node(const struct fdt *t, const char *node, uint32_t *off,
@@ -759,7 +803,7 @@ find_node(const struct fdt *t, const char *node, uint32_t *off,
 	if ((st = next_tag(t, off, &tag, why)) != FDT_FOUND)
 		return st;
 	/*@ loop invariant kept: *t == \at(*t, Pre);
-	    loop invariant inside: *off <= t->struct_size + 3;
+	    loop invariant inside: *off <= t->struct_size + 3 && *off % 4 == 0;
 	    loop invariant depth: 1 <= depth && 4 * depth <= *off;
 	    loop invariant counted: fdt_spans <= \at(fdt_spans, Pre) + 2 * *off;
 	    loop assigns *off, depth, tag, st, fdt_spans, *why;
@@ -772,7 +816,7 @@ find_node(const struct fdt *t, const char *node, uint32_t *off,
 		case FDT_BEGIN_NODE:
 			if (++depth == 2 &&
 			    string_is(t->base + t->struct_off, t->struct_size,
-			              tag.at + 4, node, 1))
+			              tag.at + 4, node, 1) /*@ ghost (t) */)
 				return FDT_FOUND;
 			break;
 		case FDT_END_NODE:
@@ -803,7 +847,8 @@ find_node(const struct fdt *t, const char *node, uint32_t *off,
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
     \result == FDT_NO_NODE || \result == FDT_NO_PROP;
   ensures value: \result == FDT_FOUND ==> in_structure(t, *val, *len);
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset <= t->size + 3;
   ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
 */
 int
@@ -832,7 +877,7 @@ fdt_prop(const struct fdt *t, const char *node, const char *prop,
   requires name: byte_string(node);
   requires out: \valid(cursor) && \valid(child) && \valid(why);
   requires apart: \separated(cursor, child, why, t);
-  requires cursor: *cursor <= t->struct_size + 3;
+  requires cursor: *cursor <= t->struct_size + 3 && *cursor % 4 == 0;
   requires counter: \separated(node + (..), &fdt_spans);
   requires counter: \separated(t + (..), &fdt_spans);
   requires counter: \separated(cursor, &fdt_spans);
@@ -843,13 +888,19 @@ fdt_prop(const struct fdt *t, const char *node, const char *prop,
   assigns *cursor, *child, *why, fdt_spans;
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
     \result == FDT_NO_NODE;
-  ensures cursor: *cursor <= t->struct_size + 3;
+  ensures cursor: *cursor <= t->struct_size + 3 && *cursor % 4 == 0;
   ensures moved: \result == FDT_FOUND ==> \old(*cursor) < *cursor;
   ensures name: \result == FDT_FOUND ==>
     in_structure(t, child->name, child->len + 1) &&
     child->name[child->len] == 0;
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures child: \result == FDT_FOUND ==>
+    found_child(t->base + t->struct_off, t->struct_size, child->at,
+                child->name);
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset <= t->size + 3;
   ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
+  ensures reads_child: \result == FDT_FOUND ==>
+    fdt_spans <= \old(fdt_spans) + 2 * (*cursor - \old(*cursor));
 */
 int
 fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
@@ -863,11 +914,18 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 		return st;
 	/*@ loop invariant kept: *t == \at(*t, Pre);
 	    loop invariant inside:
-	        \at(*cursor, Pre) <= off <= t->struct_size + 3;
+	        \at(*cursor, Pre) <= off <= t->struct_size + 3 && off % 4 == 0;
+	    loop invariant on: \at(off, LoopEntry) <= off;
 	    loop invariant depth: 4 * depth <= off;
 	    loop invariant name: depth > 0 ==>
 	        in_structure(t, child->name, child->len + 1) &&
 	        child->name[child->len] == 0;
+	    // found_child() of the tree as it is on entry, a goal a part
+	    loop invariant child: depth > 0 ==>
+	        child->at % 4 == 0 &&
+	        child->at + 4 <= \at(t->struct_size, Pre) &&
+	        child->name ==
+	            \at(t->base + t->struct_off, Pre) + child->at + 4;
 	    loop invariant counted: fdt_spans <=
 	        \at(fdt_spans, LoopEntry) + off - \at(off, LoopEntry);
 	    loop assigns off, depth, tag, st, *child, fdt_spans, *why;
@@ -876,6 +934,9 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 	for (;;) {
 		if ((st = next_tag(t, &off, &tag, why)) != FDT_FOUND)
 			return st;
+		/* The tag walk leaves the child alone. */
+		//@ assert kept: child->at == \at(child->at, LoopCurrent);
+		//@ assert kept: child->name == \at(child->name, LoopCurrent);
 		switch (tag.kind) {
 		case FDT_BEGIN_NODE:
 			if (depth++ == 0) {
@@ -907,7 +968,9 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
 /*@
   requires tree: checked_tree(t);
   requires prop: byte_string(prop) && length(prop) <= FDT_NAME_MAX;
-  requires child: \valid_read(child) && child->at <= t->struct_size + 3;
+  requires child: \valid_read(child) &&
+    found_child(t->base + t->struct_off, t->struct_size, child->at,
+                child->name);
   requires out: \valid(val) && \valid(len) && \valid(why);
   requires apart: \separated(val, len, why, t, child);
   requires counter: \separated(prop + (..), &fdt_spans);
@@ -922,7 +985,8 @@ fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
     \result == FDT_NO_PROP;
   ensures value: \result == FDT_FOUND ==> in_structure(t, *val, *len);
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset <= t->size + 3;
   ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
 */
 int
@@ -954,7 +1018,8 @@ fdt_child_prop(const struct fdt *t, const struct fdt_child *child,
     \result == FDT_NO_NODE || \result == FDT_NO_PROP;
   ensures value: \result == FDT_FOUND ==> in_structure(t, *val, *len);
   ensures ends_in_0: \result == FDT_FOUND && *len > 0 ==> (*val)[*len - 1] == 0;
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset <= t->size + 3;
   ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
 */
 int
@@ -1030,7 +1095,8 @@ fdt_string_index(const unsigned char *list, uint32_t len, const char *want)
   ensures status: \result == FDT_FOUND || \result == FDT_MALFORMED ||
     \result == FDT_NO_NODE || \result == FDT_NO_PROP;
   ensures value: \result == FDT_FOUND ==> in_structure(t, *line, *len);
-  ensures problem: \result == FDT_MALFORMED ==> why->offset <= t->size + 3;
+  ensures problem: \result == FDT_MALFORMED ==>
+    why->what != \null && why->offset <= t->size + 3;
   ensures reads: fdt_spans <= \old(fdt_spans) + FDT_SPANS_MAX(t->size);
 */
 int
@@ -1055,6 +1121,19 @@ fdt_bootargs(const struct fdt *t, const unsigned char **line, uint32_t *len,
   terminates \true;
   assigns fdt_spans;
   ensures reads: fdt_spans <= \old(fdt_spans) + 1;
+
+  behavior tree:
+    assumes addr != \null && AT_TOTALSIZE + 4 <= avail &&
+      be32_at(addr + AT_MAGIC) == FDT_MAGIC;
+    ensures totalsize: \result == be32_at(addr + AT_TOTALSIZE);
+
+  behavior none:
+    assumes !(addr != \null && AT_TOTALSIZE + 4 <= avail &&
+      be32_at(addr + AT_MAGIC) == FDT_MAGIC);
+    ensures zero: \result == 0;
+
+  complete behaviors;
+  disjoint behaviors;
 */
 uint32_t
 fdt_claimed(const unsigned char *addr, size_t avail)
@@ -1076,11 +1155,13 @@ fdt_claimed(const unsigned char *addr, size_t avail)
   requires counter: \separated(cursor, &fdt_spans);
   requires counter: \separated(addr, &fdt_spans);
   requires counter: \separated(size, &fdt_spans);
+  requires cursor: before_last(t->base, *cursor);
   requires room: room(2);
   terminates \true;
   assigns *cursor, *addr, *size, fdt_spans;
   ensures status: \result == FDT_FOUND || \result == FDT_NO_PROP;
   ensures moved: \result == FDT_FOUND ==> *cursor == \old(*cursor) + 1;
+  ensures cursor: before_last(t->base, *cursor);
   ensures reads: fdt_spans <= \old(fdt_spans) + 2;
 */
 int

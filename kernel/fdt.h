@@ -54,13 +54,17 @@ struct fdt_child {
 
 /* The children of the root's first child named node (or node@unit), one a
  * call: *cursor starts at 0, and each call that finds the next child moves
- * it past that child.  FDT_NO_NODE where there is no such node, or no more
- * children.  Every call reads the tree no further than the child it
- * finds. */
+ * it past that child, to a 4-byte boundary.  FDT_NO_NODE where there is no
+ * such node, or no more children.  A call that finds a child reads the
+ * tree (fdt_spans) at most twice for each byte it moves the cursor on, so
+ * that walking all the children reads it at most twice the structure
+ * block's size and 6, and once more FDT_SPANS_MAX for the call that finds
+ * none. */
 int fdt_next_child(const struct fdt *t, const char *node, uint32_t *cursor,
                    struct fdt_child *child, struct fdt_problem *why);
 
-/* Property prop of such a child, its value inside the structure block. */
+/* Property prop of a child that fdt_next_child() found, its value inside
+ * the structure block. */
 int fdt_child_prop(const struct fdt *t, const struct fdt_child *child,
                    const char *prop, const unsigned char **val, uint32_t *len,
                    struct fdt_problem *why);
