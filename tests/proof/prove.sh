@@ -55,7 +55,8 @@
 # provers at once, and ends the run with 128 and the signal's number.
 #
 # The pin holds, of each file Frama-C reads, its ACSL annotations (the
-# comments that open with /*@ or //@), the proof's own headers
+# comments that open with /*@ or //@) and its preprocessor directives,
+# which can change what an annotation says, the proof's own headers
 # (tests/proof/) whole but their other comments, and the ppc32 model
 # whole, blanks aside.
 
@@ -220,43 +221,50 @@ cp "$source" "$run/$name"
 
 # text MODE FILE: what Frama-C reads of FILE, a line "NUMBER<tab>TEXT" for
 # each of its lines that holds any, blanks run together: MODE acsl, the
-# annotations; all, the code and the annotations; code, the code alone;
-# raw, every line (the OCaml model's).
+# annotations and the preprocessor's directives (a macro can change what
+# an annotation after it says, an #include what is read); all, the code
+# and the annotations; code, the code alone; split, "NUMBER<tab>CODE<tab>
+# ANNOTATIONS"; raw, every line (the OCaml model's).
 # Lines continued with a backslash are joined first, as the preprocessor
 # joins them, and comments and literals are told apart as it does.
 text() {
 	awk -v mode="$1" '
-		function put(s) { if (s != "") out = out s }
+		# A piece of an annotation, and one of code.
+		function A(s) { ac = ac s; if (mode == "acsl" || mode == "all") out = out s }
+		function C(s) { cd = cd s; if (mode == "code" || mode == "all") out = out s }
+		function squeeze(s) { gsub(/[ \t\f\v\r]+/, " ", s); sub(/^ /, "", s); sub(/ $/, "", s); return s }
 		{
 			line = $0; no = NR
 			while (line ~ /\\$/ && (getline more) > 0)
 				line = substr(line, 1, length(line) - 1) more
-			out = mode == "raw" ? line : ""
+			out = mode == "raw" ? line : ""; ac = cd = ""
 			for (i = 1; mode != "raw" && i <= length(line); i++) {
 				c = substr(line, i, 1); c2 = substr(line, i, 2)
 				if (st == "") {
 					if (c2 == "/*" || c2 == "//") {
 						st = c2; acsl = substr(line, i + 2, 1) == "@"
-						if (acsl && mode != "code") put(c2 "@")
-						else if (mode != "acsl") put(" ")
+						if (acsl) { A(c2 "@"); cd = cd " " }
+						else C(" ")
 						i += 1 + acsl
 						continue
 					}
 					if (c == "\"" || c == "\047") st = c
-					if (mode != "acsl") put(c)
+					C(c)
 				} else if (st == "/*" && c2 == "*/") {
-					if (acsl && mode != "code") put("*/ ")
+					if (acsl) A("*/ ")
 					st = ""; i++
 				} else if (st == "/*" || st == "//") {
-					if (acsl && mode != "code") put(c)
+					if (acsl) A(c)
 				} else {
-					if (mode != "acsl") put(c)
-					if (c == "\\") { if (mode != "acsl") put(substr(line, i + 1, 1)); i++ }
+					C(c)
+					if (c == "\\") { C(substr(line, i + 1, 1)); i++ }
 					else if (c == st) st = ""
 				}
 			}
 			if (st != "/*") st = ""
-			gsub(/[ \t\f\v\r]+/, " ", out); sub(/^ /, "", out); sub(/ $/, "", out)
+			cd = squeeze(cd); out = mode == "code" ? cd : squeeze(out)
+			if (mode == "acsl" && cd ~ /^(#|%:)/) out = squeeze(cd " " out)
+			if (mode == "split") out = cd == "" && ac == "" ? "" : cd "\t" squeeze(ac)
 			if (out != "") print no "\t" out
 		}' "$2"
 }
@@ -265,7 +273,7 @@ text() {
 # what the pin holds of it, under a line "== NAME".
 pin_text() {
 	local f mode body
-	echo "# ${pin##*/} - what $unit's proof reads of the text, as prove.sh holds it to: its annotations, the proof's own headers and the machine model whole"
+	echo "# ${pin##*/} - what $unit's proof reads of the text, as prove.sh holds it to: its annotations and the preprocessor's directives, the proof's own headers and the machine model whole"
 	echo "# SPDX-License-Identifier: MIT"
 	echo "# Written by $repin; HACKING.md's \"The proof\" says how it is read."
 	(cd "$run" && find . -type f \( -name '*.[ch]' -o -name '*.cpp' -o -name '*.ml' \) | sed 's|^\./||' | LC_ALL=C sort) |
@@ -342,6 +350,15 @@ lint() {
 }
 source_reasons=$(lint "$run/$name" "$name")
 [ "$unit" = strsep ] || source_reasons+=$'\n'$(lint "$run/include/fdt.h" include/fdt.h)
+# Nor a byte that the compilers read otherwise than the pin's reading
+# does: a carriage return (which ends a // comment, and after a backslash
+# continues a line), another control character, or blanks between a
+# backslash and the line's end (the line continued all the same).
+source_reasons+=$'\n'$(cd "$run" && find . -type f \( -name '*.[ch]' -o -name '*.cpp' \) | sed 's|^\./||' |
+	LC_ALL=C sort | while IFS= read -r f; do
+		{ LC_ALL=C grep -naP '[\x00-\x08\x0b\x0d-\x1f\x7f]|\\[ \t\f\v]+$' -- "$f" || :; } | cut -d: -f1 |
+			sed "s|.*|source    $f:&: a carriage return, a control character or blanks after a backslash, which the compilers read otherwise than the pin|"
+	done)
 
 mkdir -p "${operands[2]}"
 work=$(cd "${operands[2]}" && pwd)
@@ -417,21 +434,23 @@ fi
 # The memory-model hypotheses that hold (the walk's only, which
 # -wp-check-memory-model makes goals): a static function's, which every
 # call proves, and of the others each \separated(X, &fdt_spans) that the
-# contract states as "requires counter:", which no call here has.  One
+# contract states as "requires counter:", which no call here has (read
+# of the annotations, not of other comments).  One
 # line a function: "NAME *" for a static one, "NAME X" for each term
 # stated, blanks taken out.
 stated=$work/stated
 : >"$stated"
 if [ "$unit" = fdt ]; then
-	awk '/^\/\*@/ { n = 0 }
-		/requires counter: *\\separated\(.*, *&fdt_spans\);/ {
-			t = $0; sub(/.*requires counter: *\\separated\(/, "", t)
+	text split "$run/$name" | awk -F '\t' '
+		$3 ~ /^\/\*@/ { n = 0 }
+		$3 ~ /requires counter: *\\separated\(.*, *&fdt_spans\);/ {
+			t = $3; sub(/.*requires counter: *\\separated\(/, "", t)
 			sub(/, *&fdt_spans\);.*/, "", t); gsub(/ /, "", t); terms[++n] = t }
-		/^[a-z_][a-z0-9_]*\(/ { f = $0; sub(/\(.*/, "", f)
+		$2 ~ /^[a-z_][a-z0-9_]*\(/ { f = $2; sub(/\(.*/, "", f)
 			if (prev ~ /^static /) print f " *"
 			for (i = 1; i <= n; i++) print f " " terms[i]
 			n = 0 }
-		{ prev = $0 }' "$source" >"$stated"
+		$2 != "" { prev = $2 }' >"$stated"
 fi
 
 # Each reason for failing, a line each: "unproven NAME (VERDICT)",
