@@ -1066,8 +1066,12 @@ EOF
 # given in $MARKS.source.
 fake_proof() {
 	mkdir -p "$tmp/build/kernel-lib/include" "$tmp/build/generated" "$tmp/t"
-	: >"$tmp/build/kernel-lib/include/zenkns.h"
-	echo '#define STRSEP_SOURCE "common/lib/libc/string/strsep.cpp"' >"$tmp/build/generated/strsep_checks.h"
+	# The build's two headers as the pin holds them: their directives.
+	local f
+	for f in kernel-lib/include/zenkns.h generated/strsep_checks.h; do
+		awk -v head="== include/${f##*/}" '$0 == head { on = 1; next } /^== / { on = 0 } on' \
+			tests/proof/strsep.acsl >"$tmp/build/$f"
+	done
 	local t waits
 	for t in why3 cvc4 ocamlfind ocamlopt powerpc-linux-gnu-gcc; do
 		standin "$t" '[ "$*" != "config detect" ] || echo "name = \"CVC4\"" >"$WHY3CONFIG"'
