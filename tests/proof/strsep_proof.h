@@ -77,6 +77,15 @@ struct kern_reports {
   lemma reports_add{L0, L1, L2}:
     \forall integer m, n; 0 <= m && 0 <= n && m + n < 4294967296 ==>
       reports{L0, L1}(m) && reports{L1, L2}(n) ==> reports{L0, L2}(m + n);
+
+  // The latest report holds these five values.
+  predicate latest_is{L}(char *fmt, char *qual, char *cond, char *file,
+                         integer line) =
+    kern_assert_state.latest.fmt == fmt &&
+    kern_assert_state.latest.qual == qual &&
+    kern_assert_state.latest.cond == cond &&
+    kern_assert_state.latest.file == file &&
+    kern_assert_state.latest.line == line;
 */
 
 /*
@@ -97,18 +106,10 @@ struct kern_reports {
     assigns kern_assert_state;
     ensures counted: reports{Pre, Post}(1);
     ensures kept: kern_assert_state.previous == \old(kern_assert_state.latest);
-    ensures latest: kern_assert_state.latest.fmt == fmt &&
-      kern_assert_state.latest.qual == qual &&
-      kern_assert_state.latest.cond == cond &&
-      kern_assert_state.latest.file == file &&
-      kern_assert_state.latest.line == line;
+    ensures latest: latest_is(fmt, qual, cond, file, line);
     exits counted: reports{Pre, Post}(1);
     exits kept: kern_assert_state.previous == \old(kern_assert_state.latest);
-    exits latest: kern_assert_state.latest.fmt == fmt &&
-      kern_assert_state.latest.qual == qual &&
-      kern_assert_state.latest.cond == cond &&
-      kern_assert_state.latest.file == file &&
-      kern_assert_state.latest.line == line;
+    exits latest: latest_is(fmt, qual, cond, file, line);
 */
 void kern_assert_report(const char *fmt, const char *qual, const char *cond,
                         const char *file, int line);

@@ -23,6 +23,19 @@ holds() {
 	if "$@"; then ok "$text"; else fail "$why"; fi
 }
 
+# ends_by_signal RUN SIG PID GREP-ARGS...: the run PID, sent SIG, ends with
+# 128 and the signal's number, and its output ($tmp/out) says so, as grep
+# GREP-ARGS finds it.
+ends_by_signal() {
+	local run=$1 sig=$2 pid=$3 rc=0 want
+	shift 3
+	wait "$pid" || rc=$?
+	want=$((128 + $(kill -l "$sig")))
+	holds "$run: it ends with $want" "$run: it ends with $rc, want $want: $(tail -n 1 "$tmp/out")" \
+		[ "$rc" -eq "$want" ]
+	holds "$run: it says so" "$run: it says: $(tail -n 1 "$tmp/out")" grep "$@" "$tmp/out"
+}
+
 # standin NAME [BODY]: a program NAME first on PATH that logs its call,
 # then runs BODY (bash).
 standin() {
@@ -513,7 +526,7 @@ echo "started $name" >>"$MARKS"
 while :; do sleep 0.1; done
 EOF
 	)
-	local phase board options words doing sig want pid writer rc left
+	local phase board options words doing sig pid writer left
 	while IFS='|' read -r phase board options doing; do
 		for sig in INT TERM; do
 			rm -f "$tmp/bin/"{dtc,readelf,qemu-system-ppc}
@@ -542,13 +555,8 @@ EOF
 				continue
 			fi
 			if [ "$sig" = INT ]; then kill -INT -- "-$pid"; else kill -TERM "$pid"; fi
-			rc=0
-			wait "$pid" || rc=$?
-			want=$((128 + $(kill -l "$sig")))
-			holds "$run: it ends with $want" "$run: it ends with $rc, want $want: $(tail -n 1 "$tmp/out")" \
-				[ "$rc" -eq "$want" ]
-			holds "$run: it says so" "$run: it says: $(tail -n 1 "$tmp/out")" \
-				grep -qxF "boot.sh: interrupted (SIG$sig): ${doing//FIFO/$fifo} stopped, the run not judged" "$tmp/out"
+			ends_by_signal "$run" "$sig" "$pid" \
+				-qxF "boot.sh: interrupted (SIG$sig): ${doing//FIFO/$fifo} stopped, the run not judged"
 			if [ "$phase" != read ]; then
 				holds "$run: $phase got the signal" "$run: $phase never got it: $(paste -sd ' ' "$marks")" \
 					grep -qx "$phase got $sig" "$marks"
@@ -1107,7 +1115,7 @@ esac'
 case_prove_signals_stop_the_provers() {
 	fake_proof
 	export FRAMA_DOES=wait
-	local tool phase sig pid rc want left holder run i
+	local tool phase sig pid left holder run i
 	for tool in prove.sh faults.sh; do
 		for phase in frama-c lock; do
 			[ "$tool.$phase" != faults.sh.lock ] || continue
@@ -1147,13 +1155,7 @@ case_prove_signals_stop_the_provers() {
 					fail "$run: still running 10 s after the signal"
 					kill -KILL -- "-$pid"
 				fi
-				rc=0
-				wait "$pid" || rc=$?
-				want=$((128 + $(kill -l "$sig")))
-				holds "$run: it ends with $want" "$run: it ends with $rc, want $want: $(tail -n 1 "$tmp/out")" \
-					[ "$rc" -eq "$want" ]
-				holds "$run: it says so" "$run: it says: $(tail -n 1 "$tmp/out")" \
-					grep -q "^${tool//./\\.}: interrupted (SIG$sig): " "$tmp/out"
+				ends_by_signal "$run" "$sig" "$pid" -q "^${tool//./\\.}: interrupted (SIG$sig): "
 				if [ "$phase" = frama-c ]; then
 					holds "$run: Frama-C and its prover got a TERM" \
 						"$run: of Frama-C and its prover: $(paste -sd ' ' "$MARKS")" \
